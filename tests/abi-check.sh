@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Checks a built libxmltag.so against what every caller and loader relies on:
+# its ELF type and machine, SONAME, needed libraries, exported symbols and the
+# absence of text relocations. Works on an object of any architecture, since
+# it only reads it.
+#
+#   abi-check.sh LIBRARY MACHINE     MACHINE: x86-64 | aarch64
+set -euo pipefail
+
+lib=$1
+machine=$2
+readelf=${READELF:-readelf}
+
+case $machine in
+x86-64)
+  elf_machine='Advanced Micro Devices X86-64'
+  loader=ld-linux-x86-64.so.2
+  ;;
+aarch64)
+  elf_machine='AArch64'
+  loader=ld-linux-aarch64.so.1
+  ;;
+*)
+  echo "unknown machine '$machine'" >&2
+  exit 2
+  ;;
+esac
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+pass() { echo "ok:   $*"; }
+
+header=$("$readelf" -h "$lib")
+dynamic=$("$readelf" -d "$lib")
+dynsyms=$("$readelf" --dyn-syms -W "$lib")
+
+field() { sed -n "s/^ *$1: *//p" <<<"$header"; }
+
+[[ $(field Type) == DYN* ]] && pass "shared object (ET_DYN)" ||
+  fail "ELF type is '$(field Type)', expected DYN"
+[[ $(field Machine) == "$elf_machine" ]] && pass "machine $elf_machine" ||
+  fail "machine is '$(field Machine)', expected '$elf_machine'"
+
+soname=$(sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p' <<<"$dynamic")
+[[ $soname == libxmltag.so.1 ]] && pass "SONAME libxmltag.so.1" ||
+  fail "SONAME is '$soname', expected libxmltag.so.1"
+
+needed=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic")
+for lib_needed in $needed; do
+  case $lib_needed in
+  libc.so.6 | "$loader") pass "needs $lib_needed" ;;
+  *) fail "needs $lib_needed; only libc.so.6 and $loader are allowed" ;;
+  esac
+done
+
+if grep -q -E '\(TEXTREL\)|FLAGS.*TEXTREL' <<<"$dynamic"; then
+  fail "has text relocations"
+else
+  pass "no text relocations"
+fi
+
+# The library has nothing to run when it is loaded or unloaded.
+if grep -q -E '\((INIT|FINI|INIT_ARRAY|FINI_ARRAY|PREINIT_ARRAY)\)' <<<"$dynamic"; then
+  fail "has initialisers or finalisers"
+else
+  pass "no initialisers or finalisers"
+fi
+
+# Symbol table rows: Num: Value Size Type Bind Vis Ndx Name
+exports=$(awk '$5 ~ /GLOBAL|WEAK/ && $7 != "UND" && $8 != "" {
+                 sub(/@.*/, "", $8); print $4, $8 }' <<<"$dynsyms" | sort)
+expected=$(printf 'FUNC %s\n' xml_tag_append_end_element_tag \
+  xml_tag_append_key_value_attribute xml_tag_end_element \
+  xml_tag_start_element xml_tag_text_element | sort)
+if [[ $exports == "$expected" ]]; then
+  pass "exports exactly the five xml_tag_ functions, with C names"
+else
+  fail "exported symbols differ:"
+  diff <(echo "$expected") <(echo "$exports") | sed 's/^/      /' || true
+fi
+
+# Anything of the C++ runtime, even an undefined reference, would tie the
+# object to libstdc++ or libgcc_s at load time.
+runtime=$(awk '{ print $8 }' <<<"$dynsyms" | sed 's/@.*//' |
+  grep -E '^(_Z|__gxx_|_Unwind_|__cxa_(throw|begin|end|allocate|guard|atexit|pure))' || true)
+[[ -z $runtime ]] && pass "no C++ runtime symbols" ||
+  fail "refers to C++ runtime symbols: $(echo $runtime)"
+
+if ((failures)); then
+  echo "$failures check(s) failed for $lib"
+  exit 1
+fi
+echo "all checks passed for $lib"
