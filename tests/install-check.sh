@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Installs a configured build tree into a fresh prefix and builds two small
+# programs against that prefix alone, one through pkg-config and one through
+# find_package(xmltag), then runs them.
+#
+#   install-check.sh BUILD_DIR CONSUMER_SOURCE_DIR
+#
+# For a cross build, set XMLTAG_TOOLCHAIN (a CMake toolchain file),
+# XMLTAG_EMULATOR (the command that runs target programs), CC (the target's
+# C compiler) and PKG_CONFIG_LIBDIR (the target's .pc directories).
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+consumer_src=$(cd "$2" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+echo "==> install into $prefix"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+cat "$work/install.log"
+
+libdir=$(dirname "$(find "$prefix" -name 'libxmltag.so.1' -print -quit)")
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+[ -d "$libdir" ] || fail "no libxmltag.so.1 installed"
+for file in "$libdir/libxmltag.so" "$libdir/libxmltag.so.1" \
+  "$prefix/include/xmltag.h" "$libdir/pkgconfig/xmltag.pc" \
+  "$libdir/cmake/xmltag/xmltagConfig.cmake"; do
+  [ -e "$file" ] || fail "missing $file"
+done
+[ -L "$libdir/libxmltag.so" ] && [ -L "$libdir/libxmltag.so.1" ] ||
+  fail "libxmltag.so and libxmltag.so.1 must be links to the versioned object"
+
+# Nothing of the source or build tree may be needed from here on. (The
+# object's debug information names its sources; only text is searched.)
+cp "$consumer_src/consumer.c" "$consumer_src/CMakeLists.txt" "$work/"
+leaks() {
+  if grep -r -l -I -F -e "$build" -e "$(dirname "$consumer_src")" "$@" 2>/dev/null; then
+    fail "refers to the build or source tree"
+  fi
+}
+leaks "$prefix"
+
+run() {
+  # shellcheck disable=SC2086 # the emulator is a command with arguments
+  LD_LIBRARY_PATH=$libdir ${XMLTAG_EMULATOR:-} "$@"
+}
+
+echo "==> pkg-config consumer"
+export PKG_CONFIG_PATH=$libdir/pkgconfig
+pc_flags=$(pkg-config --cflags --libs xmltag)
+echo "pkg-config --cflags --libs xmltag: $pc_flags"
+[[ $(pkg-config --modversion xmltag) == 1.* ]] || fail "wrong version"
+pkg-config --print-requires xmltag | grep -q '^glib-2.0 *>= *2\.60' ||
+  fail "xmltag.pc must require glib-2.0 >= 2.60"
+# shellcheck disable=SC2086
+${CC:-cc} -Wall -Wextra -Werror -o "$work/consumer-pc" "$work/consumer.c" $pc_flags
+run "$work/consumer-pc" >/dev/null || fail "pkg-config consumer"
+echo "ok"
+
+echo "==> find_package consumer"
+cmake -S "$work" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  ${XMLTAG_TOOLCHAIN:+-DCMAKE_TOOLCHAIN_FILE="$XMLTAG_TOOLCHAIN"} >/dev/null
+cmake --build "$work/build" >/dev/null
+leaks "$work/build/compile_commands.json" "$work/build/build.ninja"
+run "$work/build/consumer" >/dev/null || fail "find_package consumer"
+echo "ok"
+
+echo "installed tree works for both kinds of consumer"
