@@ -10,8 +10,8 @@ int main(void) {
   GString *out = g_string_new(NULL);
   gint depth = 0;
 
-  xml_tag_start_element(out, "config", &depth, TRUE, FALSE, TRUE, "name",
-                        "a<b", NULL);
+  xml_tag_start_element(out, "config", &depth, TRUE, FALSE, TRUE, "name", "a<b",
+                        NULL);
   xml_tag_text_element(out, "entry", "x & y", &depth);
   xml_tag_start_element(out, "flag", &depth, FALSE, FALSE, FALSE, NULL);
   xml_tag_append_key_value_attribute(out, "on", "yes");

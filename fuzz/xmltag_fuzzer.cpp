@@ -1,0 +1,413 @@
+// libFuzzer target: turns its input into a sequence of calls of all five
+// functions, with arbitrary bytes for every string, null pointers wherever a
+// pointer goes, any flag values and counters at their limits, and checks
+// after every call what the library promises:
+//
+//  - text already in the string is never changed;
+//  - a refused call (FALSE, or a critical warning) appends nothing;
+//  - the counter moves only as documented for each function;
+//  - the text a value or text produced holds no raw '<' or '"', and '&' only
+//    to start a reference, whatever bytes it was given; it is exactly what
+//    GLib's own escaping gives;
+//  - warnings come one at a time, with no domain and the bare function name.
+//
+// Crashes, leaks and undefined behaviour are left to the sanitizers.
+
+#include "xmltag.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxCalls = 64;
+// Counters this high are never indented; starting at least kMaxCalls above
+// the limit, no sequence of calls can bring one down to a level whose
+// indentation would take gigabytes.
+constexpr gint kUnindentedFrom = G_MAXINT / 2 + 1 + kMaxCalls;
+
+struct LogState {
+  int count = 0;
+  bool had_domain = false;
+  GLogLevelFlags level{};
+  std::string text;
+};
+LogState g_log;
+
+void RecordLog(const gchar *domain, GLogLevelFlags level, const gchar *text,
+               gpointer) {
+  g_log.count++;
+  g_log.had_domain = domain != nullptr;
+  g_log.level = static_cast<GLogLevelFlags>(level & G_LOG_LEVEL_MASK);
+  g_log.text = text;
+}
+
+[[noreturn]] void Fail(const char *what, std::string_view detail = {}) {
+  std::fprintf(stderr, "INVARIANT BROKEN: %s\n", what);
+  if (!detail.empty())
+    std::fprintf(stderr, "  appended: [%.*s]\n",
+                 static_cast<int>(detail.size()), detail.data());
+  std::abort();
+}
+
+void Require(bool ok, const char *what, std::string_view detail = {}) {
+  if (!ok)
+    Fail(what, detail);
+}
+
+gint Raised(gint v) {
+  return v == G_MAXINT ? v : v + 1;
+}
+gint Lowered(gint v) {
+  return v == G_MININT ? v : v - 1;
+}
+
+// Two spaces per level; levels of 0 or less, or too deep to double, none.
+std::string Indent(const gint *depth, gint level) {
+  if (depth == nullptr || level <= 0 || level > G_MAXINT / 2)
+    return {};
+  return std::string(2 * static_cast<size_t>(level), ' ');
+}
+
+// Walks what one call appended, piece by piece.
+class Appended {
+public:
+  explicit Appended(std::string_view text) : all_(text), rest_(text) {}
+
+  void Literal(std::string_view piece, const char *what) {
+    Require(rest_.substr(0, piece.size()) == piece, what, all_);
+    rest_.remove_prefix(piece.size());
+  }
+
+  // An escaped value or text: nothing in it can end an attribute value or
+  // start markup, and it is byte for byte what GLib's escaping gives.
+  void Escaped(const char *raw) {
+    gchar *oracle = g_markup_escape_text(raw, -1);
+    std::string expected(oracle);
+    g_free(oracle);
+    std::string_view got = rest_.substr(0, expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      Require(got[i] != '<', "raw '<' in escaped text", all_);
+      Require(got[i] != '"', "raw '\"' in escaped text", all_);
+      if (got[i] == '&')
+        Require(StartsReference(got.substr(i)),
+                "'&' that does not start a reference", all_);
+    }
+    Require(got == expected, "escaped text differs from GLib's escaping", all_);
+    rest_.remove_prefix(expected.size());
+  }
+
+  void End() {
+    Require(rest_.empty(), "unexpected text appended", all_);
+  }
+
+private:
+  static bool StartsReference(std::string_view s) {
+    for (std::string_view ref : {"&amp;", "&lt;", "&gt;", "&apos;", "&quot;"})
+      if (s.substr(0, ref.size()) == ref)
+        return true;
+    size_t i = 3;
+    if (s.substr(0, 3) != "&#x")
+      return false;
+    while (i < s.size() && g_ascii_isxdigit(s[i]))
+      ++i;
+    return i > 3 && i < s.size() && s[i] == ';';
+  }
+
+  std::string_view all_;
+  std::string_view rest_;
+};
+
+class Session {
+public:
+  explicit Session(FuzzedDataProvider &in) : in_(in) {
+    std::string existing = in_.ConsumeRandomLengthString(16);
+    out_ =
+        g_string_new_len(existing.data(), static_cast<gssize>(existing.size()));
+  }
+  ~Session() {
+    g_string_free(out_, TRUE);
+  }
+
+  void Run() {
+    for (int call = 0; call < kMaxCalls && in_.remaining_bytes() > 0; ++call)
+      OneCall();
+  }
+
+private:
+  std::optional<std::string> MaybeString() {
+    if (in_.ConsumeIntegralInRange(0, 9) == 0)
+      return std::nullopt;
+    // The library sees a C string: up to the first NUL byte.
+    return std::string(in_.ConsumeRandomLengthString(24).c_str());
+  }
+
+  static const char *Ptr(const std::optional<std::string> &s) {
+    return s ? s->c_str() : nullptr;
+  }
+
+  gboolean Flag() {
+    switch (in_.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+      return FALSE;
+    case 1:
+      return TRUE;
+    default:
+      return in_.ConsumeIntegral<gboolean>();
+    }
+  }
+
+  // The counter for the next call: none, kept from the last call, or set
+  // anew, limits included.
+  gint *Depth() {
+    switch (in_.ConsumeIntegralInRange(0, 7)) {
+    case 0:
+      return nullptr;
+    case 4:
+      counter_ = in_.ConsumeIntegralInRange(-3, 40);
+      break;
+    case 5:
+      counter_ = in_.PickValueInArray(
+          {G_MININT, G_MININT + 1, -1, 0, G_MAXINT - 1, G_MAXINT});
+      break;
+    case 6:
+      counter_ = in_.ConsumeIntegralInRange(kUnindentedFrom, G_MAXINT);
+      break;
+    case 7:
+      counter_ = in_.ConsumeIntegralInRange(G_MININT, -1);
+      break;
+    default:
+      break;
+    }
+    return &counter_;
+  }
+
+  // Checks the warning that a null argument must give, or that none came.
+  void ExpectWarning(const char *function, const char *expression) {
+    if (expression == nullptr) {
+      Require(g_log.count == logs_before_, "message logged without cause");
+      return;
+    }
+    Require(g_log.count == logs_before_ + 1, "not exactly one warning");
+    Require(!g_log.had_domain, "warning has a log domain");
+    Require(g_log.level == G_LOG_LEVEL_CRITICAL, "warning is not critical");
+    std::string expected =
+        std::string(function) + ": assertion '" + expression + "' failed";
+    Require(g_log.text == expected, "wrong warning text", g_log.text);
+  }
+
+  void OneCall() {
+    const std::string before(out_->str, out_->len);
+    gint *depth = Depth();
+    const gint counter_before = counter_;
+    GString *str = in_.ConsumeIntegralInRange(0, 15) == 0 ? nullptr : out_;
+    logs_before_ = g_log.count;
+
+    // Which argument a refusing call must name; null if none.
+    const char *missing = nullptr;
+    bool refused = false;
+    gboolean result = TRUE;
+    bool has_result = true;
+
+    auto appended = [&] {
+      return std::string_view(out_->str + before.size(),
+                              out_->len - before.size());
+    };
+    auto require_str = [&](const char *name) {
+      if (str == nullptr && missing == nullptr)
+        missing = name;
+    };
+    auto require = [&](const std::optional<std::string> &s, const char *name) {
+      if (!s && missing == nullptr)
+        missing = name;
+    };
+
+    switch (in_.ConsumeIntegralInRange(0, 4)) {
+    case 0: {
+      auto name = MaybeString();
+      gboolean close = Flag(), self = Flag(), newline = Flag();
+      std::vector<std::optional<std::string>> list;
+      int pairs = in_.ConsumeIntegralInRange(0, 4);
+      for (int i = 0; i < 2 * pairs; ++i)
+        list.push_back(MaybeString());
+      std::vector<const char *> args;
+      for (const auto &s : list)
+        args.push_back(Ptr(s));
+      auto call = [&](auto... a) {
+        return xml_tag_start_element(str, Ptr(name), depth, close, self,
+                                     newline, a..., NULL);
+      };
+      switch (args.size()) {
+      case 0:
+        result = call();
+        break;
+      case 2:
+        result = call(args[0], args[1]);
+        break;
+      case 4:
+        result = call(args[0], args[1], args[2], args[3]);
+        break;
+      case 6:
+        result = call(args[0], args[1], args[2], args[3], args[4], args[5]);
+        break;
+      default:
+        result = call(args[0], args[1], args[2], args[3], args[4], args[5],
+                      args[6], args[7]);
+        break;
+      }
+      require_str("str");
+      require(name, "name");
+      ExpectWarning("xml_tag_start_element", missing);
+      refused = missing || (depth && counter_before < 0);
+      if (refused) {
+        if (depth)
+          Require(counter_ == counter_before,
+                  "refused start moved the counter");
+        break;
+      }
+      Appended a(appended());
+      a.Literal(Indent(depth, counter_before), "indentation");
+      a.Literal("<", "tag opening");
+      a.Literal(*name, "element name");
+      for (size_t i = 0; i + 1 < list.size() && list[i]; i += 2) {
+        if (!list[i + 1])
+          continue; // a pair with a null value is dropped
+        a.Literal(" " + *list[i] + "=\"", "attribute key");
+        a.Escaped(list[i + 1]->c_str());
+        a.Literal("\"", "attribute end");
+      }
+      if (close) {
+        a.Literal(self ? "/>" : ">", "tag finish");
+        if (newline)
+          a.Literal("\n", "line end");
+      }
+      a.End();
+      if (depth)
+        Require(counter_ ==
+                    (close && !self ? Raised(counter_before) : counter_before),
+                "start tag moved the counter wrongly");
+      break;
+    }
+    case 1: {
+      has_result = false;
+      auto key = MaybeString(), value = MaybeString();
+      xml_tag_append_key_value_attribute(str, Ptr(key), Ptr(value));
+      require_str("str");
+      require(key, "key");
+      require(value, "value");
+      ExpectWarning("xml_tag_append_key_value_attribute", missing);
+      refused = missing;
+      if (refused)
+        break;
+      Appended a(appended());
+      a.Literal(" " + *key + "=\"", "attribute key");
+      a.Escaped(value->c_str());
+      a.Literal("\"", "attribute end");
+      a.End();
+      break;
+    }
+    case 2: {
+      has_result = false;
+      gboolean self = Flag(), newline = Flag();
+      xml_tag_append_end_element_tag(str, depth, self, newline);
+      require_str("str");
+      ExpectWarning("xml_tag_append_end_element_tag", missing);
+      refused = missing;
+      if (refused)
+        break;
+      Appended a(appended());
+      a.Literal(self ? "/>" : ">", "tag finish");
+      if (newline)
+        a.Literal("\n", "line end");
+      a.End();
+      if (depth)
+        Require(counter_ == (self ? counter_before : Raised(counter_before)),
+                "finishing a tag moved the counter wrongly");
+      break;
+    }
+    case 3: {
+      auto name = MaybeString();
+      gboolean indent = Flag();
+      result = xml_tag_end_element(str, Ptr(name), depth, indent);
+      require_str("str");
+      require(name, "name");
+      ExpectWarning("xml_tag_end_element", missing);
+      if (missing) {
+        refused = true;
+        break;
+      }
+      if (depth) {
+        Require(counter_ == Lowered(counter_before),
+                "end tag did not lower the counter by one");
+        refused = counter_ < 0;
+        if (refused)
+          break;
+      }
+      Appended a(appended());
+      a.Literal(indent ? Indent(depth, counter_) : "", "indentation");
+      a.Literal("</" + *name + ">\n", "end tag");
+      a.End();
+      break;
+    }
+    default: {
+      auto name = MaybeString(), text = MaybeString();
+      result = xml_tag_text_element(str, Ptr(name), Ptr(text), depth);
+      require_str("str");
+      require(name, "name");
+      require(text, "text");
+      ExpectWarning("xml_tag_text_element", missing);
+      refused = missing || (depth && counter_before < 0);
+      if (!refused) {
+        Appended a(appended());
+        a.Literal(Indent(depth, counter_before), "indentation");
+        a.Literal("<" + *name + ">", "start tag");
+        a.Escaped(text->c_str());
+        a.Literal("</" + *name + ">\n", "end tag");
+        a.End();
+      }
+      if (depth)
+        Require(counter_ == counter_before, "text element moved the counter");
+      break;
+    }
+    }
+
+    Require(out_->len >= before.size() &&
+                std::memcmp(out_->str, before.data(), before.size()) == 0,
+            "text already in the string was changed");
+    Require(out_->str[out_->len] == '\0', "string lost its terminating NUL");
+    if (has_result)
+      Require(result == (refused ? FALSE : TRUE),
+              "result is not exactly TRUE or FALSE as the call went");
+    if (refused) {
+      Require(out_->len == before.size(), "refused call appended text",
+              appended());
+      if (missing && depth)
+        Require(counter_ == counter_before, "warning call moved the counter");
+    }
+  }
+
+  FuzzedDataProvider &in_;
+  GString *out_;
+  gint counter_ = 0;
+  int logs_before_ = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static const bool logging_captured =
+      (g_log_set_default_handler(RecordLog, nullptr), true);
+  (void)logging_captured;
+
+  FuzzedDataProvider in(data, size);
+  Session(in).Run();
+  return 0;
+}
