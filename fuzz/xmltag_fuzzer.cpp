@@ -217,7 +217,11 @@ private:
     gboolean result = TRUE;
     bool has_result = true;
 
+    // What the call appended; first of all, the old text must be intact.
     auto appended = [&] {
+      Require(out_->len >= before.size() &&
+                  std::memcmp(out_->str, before.data(), before.size()) == 0,
+              "text already in the string was changed");
       return std::string_view(out_->str + before.size(),
                               out_->len - before.size());
     };
@@ -379,9 +383,7 @@ private:
     }
     }
 
-    Require(out_->len >= before.size() &&
-                std::memcmp(out_->str, before.data(), before.size()) == 0,
-            "text already in the string was changed");
+    appended();
     Require(out_->str[out_->len] == '\0', "string lost its terminating NUL");
     if (has_result)
       Require(result == (refused ? FALSE : TRUE),

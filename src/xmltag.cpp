@@ -53,8 +53,8 @@ void append_indent(GString *str, gint level) {
 
   static constexpr char kSpaces[] = "                                "
                                     "                                ";
-  constexpr gsize kRun = sizeof kSpaces - 1;
-  gsize count = 2 * static_cast<gsize>(level);
+  constexpr gssize kRun = sizeof kSpaces - 1;
+  gssize count = 2 * static_cast<gssize>(level);
   for (; count > kRun; count -= kRun)
     g_string_append_len(str, kSpaces, kRun);
   g_string_append_len(str, kSpaces, count);
