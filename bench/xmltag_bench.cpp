@@ -1,0 +1,318 @@
+// The same catalog document, written in one run by this library and by the
+// streaming writers a GLib program could pick instead, with a bound: the
+// same output appended line by line, already rendered.
+//
+//   xmltag_bench [--items=N] [Google Benchmark flags]
+//   xmltag_bench --once=WRITER [--items=N]   one document, for callgrind
+//
+// WRITER: xmltag, libxml2, tinyxml2, printf, bound.
+
+#include "alloc_count.h"
+#include "xmltag.h"
+
+#include <benchmark/benchmark.h>
+#include <libxml/xmlwriter.h>
+#include <tinyxml2.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Item {
+  std::string id, sku, category, title, description;
+};
+
+int g_items = 20000;
+std::vector<Item> g_catalog;
+std::vector<std::string> g_rendered_lines; // the bound's input
+
+// Text of 10 to 100 bytes; about a third of it needs escaping, and some of
+// it is non-ASCII UTF-8.
+std::string Text(std::mt19937 &rng, int min, int max) {
+  static const char *const kWords[] = {
+      "lorem", "ipsum", "dolor", "sit", "amet", "catalog", "item", "blue",
+      "steel", "frame", "12mm", "x2", "large", "small", "pack", "of", "ten"};
+  static const char *const kEscaped[] = {"&", "<b>", "\"quoted\"", "it's",
+                                         "a > b"};
+  static const char *const kUtf8[] = {"caf\xc3\xa9", "\xc3\x9c" "bergr\xc3\xb6\xc3\x9f" "e",
+                                      "\xe6\x97\xa5\xe6\x9c\xac", "\xe2\x82\xac" "5"};
+  std::uniform_int_distribution<int> len(min, max);
+  const size_t target = static_cast<size_t>(len(rng));
+  const int kind = std::uniform_int_distribution<int>(0, 5)(rng);
+  std::string s;
+  while (s.size() < target) {
+    if (!s.empty())
+      s += ' ';
+    s += kWords[rng() % G_N_ELEMENTS(kWords)];
+    if (kind < 2 && rng() % 4 == 0) // a third: markup characters
+      s += std::string(" ") + kEscaped[rng() % G_N_ELEMENTS(kEscaped)];
+    else if (kind == 2 && rng() % 5 == 0) // a sixth: non-ASCII
+      s += std::string(" ") + kUtf8[rng() % G_N_ELEMENTS(kUtf8)];
+  }
+  s.resize(target);
+  // Never cut a multibyte character in half.
+  while (!g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr))
+    s.pop_back();
+  return s;
+}
+
+void BuildCatalog() {
+  std::mt19937 rng(20261223);
+  g_catalog.clear();
+  for (int i = 0; i < g_items; ++i) {
+    Item item;
+    item.id = "item-" + std::to_string(100000 + i);
+    item.sku = Text(rng, 6, 16);
+    item.category = Text(rng, 4, 20);
+    item.title = Text(rng, 10, 100);
+    item.description = Text(rng, 10, 100);
+    g_catalog.push_back(std::move(item));
+  }
+}
+
+// --- the writers; each writes one whole document and returns its size ---
+
+extern "C" __attribute__((noinline)) size_t bench_write_xmltag(GString **result) {
+  GString *out = g_string_new(nullptr);
+  gint depth = 0;
+  xml_tag_start_element(out, "catalog", &depth, TRUE, FALSE, TRUE, NULL);
+  for (const Item &item : g_catalog) {
+    xml_tag_start_element(out, "item", &depth, TRUE, FALSE, TRUE, "id",
+                          item.id.c_str(), "sku", item.sku.c_str(), "category",
+                          item.category.c_str(), NULL);
+    xml_tag_text_element(out, "title", item.title.c_str(), &depth);
+    xml_tag_text_element(out, "description", item.description.c_str(),
+                         &depth);
+    xml_tag_start_element(out, "available", &depth, TRUE, TRUE, TRUE, NULL);
+    xml_tag_end_element(out, "item", &depth, TRUE);
+  }
+  xml_tag_end_element(out, "catalog", &depth, TRUE);
+  size_t size = out->len;
+  if (result)
+    *result = out;
+  else
+    g_string_free(out, TRUE);
+  return size;
+}
+
+extern "C" __attribute__((noinline)) size_t bench_write_libxml2() {
+  xmlBufferPtr buffer = xmlBufferCreate();
+  xmlTextWriterPtr w = xmlNewTextWriterMemory(buffer, 0);
+  xmlTextWriterSetIndent(w, 1);
+  xmlTextWriterSetIndentString(w, BAD_CAST "  ");
+  auto x = [](const std::string &s) { return BAD_CAST s.c_str(); };
+  xmlTextWriterStartElement(w, BAD_CAST "catalog");
+  for (const Item &item : g_catalog) {
+    xmlTextWriterStartElement(w, BAD_CAST "item");
+    xmlTextWriterWriteAttribute(w, BAD_CAST "id", x(item.id));
+    xmlTextWriterWriteAttribute(w, BAD_CAST "sku", x(item.sku));
+    xmlTextWriterWriteAttribute(w, BAD_CAST "category", x(item.category));
+    xmlTextWriterWriteElement(w, BAD_CAST "title", x(item.title));
+    xmlTextWriterWriteElement(w, BAD_CAST "description", x(item.description));
+    xmlTextWriterStartElement(w, BAD_CAST "available");
+    xmlTextWriterEndElement(w);
+    xmlTextWriterEndElement(w);
+  }
+  xmlTextWriterEndElement(w);
+  xmlFreeTextWriter(w); // flushes into the buffer
+  size_t size = static_cast<size_t>(xmlBufferLength(buffer));
+  xmlBufferFree(buffer);
+  return size;
+}
+
+extern "C" __attribute__((noinline)) size_t bench_write_tinyxml2() {
+  tinyxml2::XMLPrinter printer(nullptr, false);
+  printer.OpenElement("catalog");
+  for (const Item &item : g_catalog) {
+    printer.OpenElement("item");
+    printer.PushAttribute("id", item.id.c_str());
+    printer.PushAttribute("sku", item.sku.c_str());
+    printer.PushAttribute("category", item.category.c_str());
+    printer.OpenElement("title");
+    printer.PushText(item.title.c_str());
+    printer.CloseElement();
+    printer.OpenElement("description");
+    printer.PushText(item.description.c_str());
+    printer.CloseElement();
+    printer.OpenElement("available");
+    printer.CloseElement();
+    printer.CloseElement();
+  }
+  printer.CloseElement();
+  return static_cast<size_t>(printer.CStrSize() - 1);
+}
+
+// By hand, as GLib programs often do: indentation by printf width, each line
+// formatted and escaped by g_markup_printf_escaped.
+void AppendLine(GString *out, int depth, const char *format, ...)
+    G_GNUC_PRINTF(3, 4);
+void AppendLine(GString *out, int depth, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  gchar *line = g_markup_vprintf_escaped(format, args);
+  va_end(args);
+  g_string_append_printf(out, "%*s%s", 2 * depth, "", line);
+  g_free(line);
+}
+
+extern "C" __attribute__((noinline)) size_t bench_write_printf() {
+  GString *out = g_string_new(nullptr);
+  AppendLine(out, 0, "<catalog>\n");
+  for (const Item &item : g_catalog) {
+    AppendLine(out, 1, "<item id=\"%s\" sku=\"%s\" category=\"%s\">\n",
+               item.id.c_str(), item.sku.c_str(), item.category.c_str());
+    AppendLine(out, 2, "<title>%s</title>\n", item.title.c_str());
+    AppendLine(out, 2, "<description>%s</description>\n",
+               item.description.c_str());
+    AppendLine(out, 2, "<available/>\n");
+    AppendLine(out, 1, "</item>\n");
+  }
+  AppendLine(out, 0, "</catalog>\n");
+  size_t size = out->len;
+  g_string_free(out, TRUE);
+  return size;
+}
+
+extern "C" __attribute__((noinline)) size_t bench_write_bound() {
+  GString *out = g_string_new(nullptr);
+  for (const std::string &line : g_rendered_lines)
+    g_string_append_len(out, line.data(), static_cast<gssize>(line.size()));
+  size_t size = out->len;
+  g_string_free(out, TRUE);
+  return size;
+}
+
+struct Writer {
+  const char *name;
+  size_t (*write)();
+};
+
+const Writer kWriters[] = {
+    {"xmltag", [] { return bench_write_xmltag(nullptr); }},
+    {"libxml2", bench_write_libxml2},
+    {"tinyxml2", bench_write_tinyxml2},
+    {"printf", bench_write_printf},
+    {"bound", bench_write_bound},
+};
+
+// The one function callgrind counts in (--toggle-collect=bench_once).
+extern "C" __attribute__((noinline)) size_t bench_once(const Writer *writer) {
+  return writer->write();
+}
+
+void PrepareBound() {
+  GString *doc = nullptr;
+  bench_write_xmltag(&doc);
+  g_rendered_lines.clear();
+  const char *p = doc->str;
+  while (*p) {
+    const char *nl = std::strchr(p, '\n');
+    g_rendered_lines.emplace_back(p, static_cast<size_t>(nl - p + 1));
+    p = nl + 1;
+  }
+  g_string_free(doc, TRUE);
+}
+
+void RunWriter(benchmark::State &state, const Writer *writer) {
+  // One untimed document for the heap figures.
+  StartCounting();
+  const size_t bytes = writer->write();
+  StopCounting();
+  const long allocations = AllocationCount();
+  const long peak = PeakBytes();
+
+  for (auto _ : state)
+    benchmark::DoNotOptimize(writer->write());
+
+  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["allocs/doc"] = static_cast<double>(allocations);
+  state.counters["peak_bytes"] = static_cast<double>(peak);
+  state.counters["peak/bytes"] =
+      static_cast<double>(peak) / static_cast<double>(bytes);
+}
+
+// Prints, after the usual table, each writer's time against this library's.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run> &runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &run : runs)
+      if (run.run_type == Run::RT_Iteration ||
+          run.aggregate_name == "median")
+        results_[run.run_name.function_name] = run;
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    auto ours = results_.find("xmltag");
+    if (ours == results_.end())
+      return;
+    const double our_time = ours->second.GetAdjustedRealTime();
+    std::printf("\n%-10s %12s %10s %12s %10s %12s %18s\n", "writer",
+                "ms/doc", "MB/s", "allocs/doc", "bytes", "peak/bytes",
+                "time vs xmltag");
+    for (const Writer &w : kWriters) {
+      auto it = results_.find(w.name);
+      if (it == results_.end())
+        continue;
+      const Run &r = it->second;
+      const double ms = r.GetAdjustedRealTime(); // registered in ms
+      const double bytes = r.counters.at("bytes");
+      std::printf("%-10s %12.3f %10.1f %12.0f %10.0f %12.2f %17.2fx\n", w.name,
+                  ms, bytes / (ms / 1e3) / 1e6, r.counters.at("allocs/doc").value,
+                  bytes, r.counters.at("peak/bytes").value,
+                  r.GetAdjustedRealTime() / our_time);
+    }
+  }
+
+private:
+  std::map<std::string, Run> results_;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+  const char *once = nullptr;
+  std::vector<char *> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--items=", 8) == 0)
+      g_items = std::atoi(argv[i] + 8);
+    else if (std::strncmp(argv[i], "--once=", 7) == 0)
+      once = argv[i] + 7;
+    else
+      rest.push_back(argv[i]);
+  }
+  BuildCatalog();
+  PrepareBound();
+
+  if (once) {
+    for (const Writer &w : kWriters)
+      if (std::strcmp(w.name, once) == 0) {
+        std::printf("%zu\n", bench_once(&w));
+        return 0;
+      }
+    std::fprintf(stderr, "unknown writer %s\n", once);
+    return 2;
+  }
+
+  for (const Writer &w : kWriters)
+    benchmark::RegisterBenchmark(w.name, RunWriter, &w)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+
+  int rest_argc = static_cast<int>(rest.size());
+  benchmark::Initialize(&rest_argc, rest.data());
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  xmlCleanupParser();
+  return 0;
+}
