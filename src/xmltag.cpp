@@ -209,7 +209,15 @@ gsize escaped_length(const gchar *text, gsize len) {
 }
 
 /* Most pieces are a few bytes long: those are copied inline, in two
- * overlapping moves, rather than through a call. */
+ * overlapping moves, rather than through a call.
+ *
+ * GCC 12 at -O3 warns of an impossible size for the runs between markup
+ * characters (lanes come in order, so a run is never negative). */
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 gchar *put(gchar *out, const gchar *bytes, gsize n) {
   if (n >= 8 && n <= 16) {
     guint64 head, tail;
@@ -231,6 +239,9 @@ gchar *put(gchar *out, const gchar *bytes, gsize n) {
   }
   return out + n;
 }
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 /* The one indentation routine: two spaces per level at out. */
 gchar *append_indent(gchar *out, gint level) {
@@ -277,8 +288,6 @@ gchar *write_escaped(gchar *out, const gchar *text, gsize len) {
       out = write_escaped_byte(out, static_cast<guchar>(block[at]));
       from = at + 1;
     }
-    if (from > kLanes) /* lane_bits() gives 16 bits at most */
-      __builtin_unreachable();
     out = put(out, block + from, kLanes - from);
   });
   return glib ? nullptr : out;
