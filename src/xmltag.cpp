@@ -154,6 +154,25 @@ Lanes markup_lanes(Lanes v) {
          lanes_equal(v, '\'') | lanes_equal(v, '"');
 }
 
+/* The 4 to 15 bytes at p as one block, some of them twice and any lanes
+ * left over spaces: enough to tell whether any of them needs a look of its
+ * own. Built in registers from two overlapping loads. */
+Lanes load_short(const gchar *p, gsize n) {
+  using Halves = guint64 __attribute__((vector_size(16)));
+  guint64 low, high;
+  if (n >= 8) {
+    std::memcpy(&low, p, 8);
+    std::memcpy(&high, p + n - 8, 8);
+  } else {
+    guint32 head, tail;
+    std::memcpy(&head, p, 4);
+    std::memcpy(&tail, p + n - 4, 4);
+    low = head | static_cast<guint64>(tail) << 32;
+    high = 0x2020202020202020u;
+  }
+  return reinterpret_cast<Lanes>(Halves{low, high});
+}
+
 /* Calls f(block, seen) for each block of the len >= kLanes bytes at text;
  * the first `seen` lanes of a block were in the one before. */
 template <typename F> void for_each_block(const gchar *text, gsize len, F f) {
@@ -269,6 +288,14 @@ gchar *write_escaped_byte(gchar *out, guchar c) {
  * written part of the text. Runs of plain bytes are copied whole. */
 gchar *write_escaped(gchar *out, const gchar *text, gsize len) {
   if (len < kLanes) {
+    /* Most short text needs nothing; the rest goes byte by byte. */
+    if (len >= 4) {
+      const Lanes v = load_short(text, len);
+      if (any_lane(glib_lanes(v)))
+        return nullptr;
+      if (!any_lane(markup_lanes(v)))
+        return put(out, text, len);
+    }
     for (gsize i = 0; i < len && out != nullptr; ++i)
       out = write_escaped_byte(out, static_cast<guchar>(text[i]));
     return out;
