@@ -262,10 +262,23 @@ gchar *put(gchar *out, const gchar *bytes, gsize n) {
 #pragma GCC diagnostic pop
 #endif
 
-/* The one indentation routine: two spaces per level at out. */
+/* The one indentation routine: two spaces per level at out (an even
+ * width). Up to eight levels take at most two overlapping stores rather
+ * than a call. */
 gchar *append_indent(gchar *out, gint level) {
+  constexpr guint64 kEightSpaces = 0x2020202020202020u;
   const gsize width = indent_width(level);
-  std::memset(out, ' ', width);
+  if (width >= 8 && width <= 16) {
+    std::memcpy(out, &kEightSpaces, 8);
+    std::memcpy(out + width - 8, &kEightSpaces, 8);
+  } else if (width >= 4 && width < 8) {
+    std::memcpy(out, &kEightSpaces, 4);
+    std::memcpy(out + width - 4, &kEightSpaces, 4);
+  } else if (width == 2) {
+    std::memcpy(out, &kEightSpaces, 2);
+  } else if (width > 16) {
+    std::memset(out, ' ', width);
+  }
   return out + width;
 }
 
