@@ -242,6 +242,8 @@ void RunWriter(benchmark::State &state, const Writer *writer) {
 // Prints, after the usual table, each writer's time against this library's.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
+  SummaryReporter() : ConsoleReporter(OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run> &runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &run : runs)

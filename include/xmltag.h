@@ -43,14 +43,21 @@ G_BEGIN_DECLS
  *
  * ## Escaping
  *
- * Attribute values and text are escaped with g_markup_escape_text(): the
- * characters `&`, `<`, `>`, `'` and `"` become `&amp;`, `&lt;`, `&gt;`,
- * `&apos;` and `&quot;`, and control characters become character
- * references (`&#x1;`), which only XML 1.1 accepts. Tab, line feed and
- * carriage return are written as they are, so an XML 1.0 parser reads them
- * back as spaces inside an attribute value. Bytes that are not valid UTF-8
+ * Attribute values and text are escaped byte for byte as
+ * g_markup_escape_text() escapes them: the characters `&`, `<`, `>`, `'`
+ * and `"` become `&amp;`, `&lt;`, `&gt;`, `&apos;` and `&quot;`, and
+ * control characters become character references (`&#x1;`), which only
+ * XML 1.1 accepts. Text of printable ASCII, tab, line feed and carriage
+ * return the library escapes itself; text holding any other byte goes whole
+ * through g_markup_escape_text(), whose copy is freed before the call
+ * returns. Tab, line feed and carriage return are written as they are, so
+ * an XML parser reads them back as spaces inside an attribute value, and a
+ * carriage return as a line feed in text. Bytes that are not valid UTF-8
  * are written as they are: the document is then not well-formed, but such a
- * value can never end its attribute or open an element.
+ * value can never end its attribute or open an element (GLib 2.60 or later
+ * is required for that).
+ *
+ * Names, keys, values and text may point into @str itself.
  *
  * Element names and attribute keys are never escaped nor checked: they are
  * written byte for byte. They must come from the program itself, never from
