@@ -48,10 +48,18 @@ void StartCounting() {
   g_peak = 0;
   g_counting = true;
 }
-void StopCounting() { g_counting = false; }
-long AllocationCount() { return g_allocations.load(); }
-long LiveBytes() { return g_live.load(); }
-long PeakBytes() { return g_peak.load(); }
+void StopCounting() {
+  g_counting = false;
+}
+long AllocationCount() {
+  return g_allocations.load();
+}
+long LiveBytes() {
+  return g_live.load();
+}
+long PeakBytes() {
+  return g_peak.load();
+}
 
 extern "C" {
 void *malloc(size_t n) {
@@ -79,7 +87,9 @@ void *memalign(size_t align, size_t n) {
   Gained(p);
   return p;
 }
-void *aligned_alloc(size_t align, size_t n) { return memalign(align, n); }
+void *aligned_alloc(size_t align, size_t n) {
+  return memalign(align, n);
+}
 int posix_memalign(void **out, size_t align, size_t n) {
   void *p = memalign(align, n);
   if (p == nullptr)

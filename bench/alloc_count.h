@@ -3,7 +3,7 @@
 // the live figure smaller, never larger.
 #pragma once
 
-void StartCounting();   // from zero: allocations, live and peak bytes
+void StartCounting(); // from zero: allocations, live and peak bytes
 void StopCounting();
 long AllocationCount(); // allocations (malloc, calloc, realloc, ...)
 long LiveBytes();       // bytes allocated and not yet freed

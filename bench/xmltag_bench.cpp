@@ -37,12 +37,18 @@ std::vector<std::string> g_rendered_lines; // the bound's input
 // it is non-ASCII UTF-8.
 std::string Text(std::mt19937 &rng, int min, int max) {
   static const char *const kWords[] = {
-      "lorem", "ipsum", "dolor", "sit", "amet", "catalog", "item", "blue",
-      "steel", "frame", "12mm", "x2", "large", "small", "pack", "of", "ten"};
+      "lorem", "ipsum", "dolor", "sit",   "amet", "catalog",
+      "item",  "blue",  "steel", "frame", "12mm", "x2",
+      "large", "small", "pack",  "of",    "ten"};
   static const char *const kEscaped[] = {"&", "<b>", "\"quoted\"", "it's",
                                          "a > b"};
-  static const char *const kUtf8[] = {"caf\xc3\xa9", "\xc3\x9c" "bergr\xc3\xb6\xc3\x9f" "e",
-                                      "\xe6\x97\xa5\xe6\x9c\xac", "\xe2\x82\xac" "5"};
+  static const char *const kUtf8[] = {"caf\xc3\xa9",
+                                      "\xc3\x9c"
+                                      "bergr\xc3\xb6\xc3\x9f"
+                                      "e",
+                                      "\xe6\x97\xa5\xe6\x9c\xac",
+                                      "\xe2\x82\xac"
+                                      "5"};
   std::uniform_int_distribution<int> len(min, max);
   const size_t target = static_cast<size_t>(len(rng));
   const int kind = std::uniform_int_distribution<int>(0, 5)(rng);
@@ -79,7 +85,8 @@ void BuildCatalog() {
 
 // --- the writers; each writes one whole document and returns its size ---
 
-extern "C" __attribute__((noinline)) size_t bench_write_xmltag(GString **result) {
+extern "C" __attribute__((noinline)) size_t
+bench_write_xmltag(GString **result) {
   GString *out = g_string_new(nullptr);
   gint depth = 0;
   xml_tag_start_element(out, "catalog", &depth, TRUE, FALSE, TRUE, NULL);
@@ -88,8 +95,7 @@ extern "C" __attribute__((noinline)) size_t bench_write_xmltag(GString **result)
                           item.id.c_str(), "sku", item.sku.c_str(), "category",
                           item.category.c_str(), NULL);
     xml_tag_text_element(out, "title", item.title.c_str(), &depth);
-    xml_tag_text_element(out, "description", item.description.c_str(),
-                         &depth);
+    xml_tag_text_element(out, "description", item.description.c_str(), &depth);
     xml_tag_start_element(out, "available", &depth, TRUE, TRUE, TRUE, NULL);
     xml_tag_end_element(out, "item", &depth, TRUE);
   }
@@ -247,8 +253,7 @@ public:
   void ReportRuns(const std::vector<Run> &runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration ||
-          run.aggregate_name == "median")
+      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
         results_[run.run_name.function_name] = run;
   }
 
@@ -258,9 +263,8 @@ public:
     if (ours == results_.end())
       return;
     const double our_time = ours->second.GetAdjustedRealTime();
-    std::printf("\n%-10s %12s %10s %12s %10s %12s %18s\n", "writer",
-                "ms/doc", "MB/s", "allocs/doc", "bytes", "peak/bytes",
-                "time vs xmltag");
+    std::printf("\n%-10s %12s %10s %12s %10s %12s %18s\n", "writer", "ms/doc",
+                "MB/s", "allocs/doc", "bytes", "peak/bytes", "time vs xmltag");
     for (const Writer &w : kWriters) {
       auto it = results_.find(w.name);
       if (it == results_.end())
@@ -269,8 +273,9 @@ public:
       const double ms = r.GetAdjustedRealTime(); // registered in ms
       const double bytes = r.counters.at("bytes");
       std::printf("%-10s %12.3f %10.1f %12.0f %10.0f %12.2f %17.2fx\n", w.name,
-                  ms, bytes / (ms / 1e3) / 1e6, r.counters.at("allocs/doc").value,
-                  bytes, r.counters.at("peak/bytes").value,
+                  ms, bytes / (ms / 1e3) / 1e6,
+                  r.counters.at("allocs/doc").value, bytes,
+                  r.counters.at("peak/bytes").value,
                   r.GetAdjustedRealTime() / our_time);
     }
   }

@@ -43,7 +43,8 @@ need_packages() {
 BUILD_PACKAGES=(cmake ninja-build g++ gcc pkg-config libglib2.0-dev)
 # What the host test suite adds to that.
 TEST_PACKAGES=(googletest libgtest-dev binutils abigail-tools libexpat1-dev
-  valgrind clang libclang-rt-14-dev)
+  valgrind clang libclang-rt-14-dev libbenchmark-dev libxml2-dev
+  libtinyxml2-dev)
 # The cross build for 64-bit Arm and the emulator that runs its tests.
 CROSS_PACKAGES=(gcc-aarch64-linux-gnu g++-aarch64-linux-gnu qemu-user
   libglib2.0-dev:arm64 libgtest-dev:arm64 libexpat1-dev:arm64

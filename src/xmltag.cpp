@@ -7,6 +7,11 @@
  * allocation but GLib's. GLib itself is taken from the loading program.
  */
 
+/* Warnings carry no log domain, and null arguments are always refused. */
+#if defined(G_LOG_DOMAIN) || defined(G_DISABLE_CHECKS)
+#error "build xmltag without G_LOG_DOMAIN and G_DISABLE_CHECKS"
+#endif
+
 #include "xmltag.h"
 
 #include <cstdarg>
@@ -112,9 +117,13 @@ constexpr EscapeTable kEscape;
 constexpr gsize kLeftToGlib = G_MAXSIZE;
 
 /* Sixteen bytes at a time, in GCC's portable vectors (SSE2 on x86-64, NEON
- * on AArch64). Text shorter than a block is looked at byte by byte; the
- * last, partial block of longer text is read as the block that ends with
- * the text, and only its lanes not seen before count. */
+ * on AArch64). Text shorter than a block is checked as one block built from
+ * overlapping loads; the last, partial block of longer text is read as the
+ * block that ends with the text, and only its lanes not seen before count.
+ * Lane i is byte i of a 64-bit half read from memory, as on every
+ * little-endian target. */
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "lane_bits() and lane_sum() expect little-endian lanes");
 using Lanes = guint8 __attribute__((vector_size(16)));
 constexpr gsize kLanes = sizeof(Lanes);
 constexpr Lanes kLaneIndex = {0, 1, 2,  3,  4,  5,  6,  7,
@@ -431,7 +440,9 @@ bool depth_refused(const gint *depth) {
   return depth != nullptr && *depth < 0;
 }
 
-gint level_of(const gint *depth) { return depth != nullptr ? *depth : 0; }
+gint level_of(const gint *depth) {
+  return depth != nullptr ? *depth : 0;
+}
 
 /* Indentation, "<" and the name. */
 void append_tag_opening(GString *str, const gchar *name, gint level) {

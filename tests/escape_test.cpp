@@ -59,8 +59,8 @@ TEST(EscapeLikeGlib, EveryByteAtEveryPosition) {
 TEST(EscapeLikeGlib, EveryPairOfBytes) {
   for (int a = 1; a < 256; ++a)
     for (int b = 1; b < 256; ++b) {
-      ExpectEscapedLikeGlib(std::string{static_cast<char>(a),
-                                        static_cast<char>(b)});
+      ExpectEscapedLikeGlib(
+          std::string{static_cast<char>(a), static_cast<char>(b)});
       if (HasFatalFailure())
         return;
     }
@@ -102,7 +102,8 @@ TEST(EscapeLikeGlib, GeneratedStringsOfEveryClass) {
 // taken, on either side of every boundary.
 TEST(EscapeLikeGlib, LongValuesAndEveryFillOfTheBuffer) {
   const std::string kinds[] = {
-      std::string(5000, 'p'), std::string(3000, '&'),
+      std::string(5000, 'p'),
+      std::string(3000, '&'),
       "plain text & <markup> \"quoted\" 'single'\t\r\n end",
       "caf\xc3\xa9 & cr\xc3\xa8me",
   };
@@ -135,9 +136,9 @@ TEST(EscapeLikeGlib, InputsInsideTheStringItself) {
     const std::string mid(str->str, str->len);
     const std::string name = mid;
     ASSERT_TRUE(xml_tag_text_element(str, str->str, str->str + 4, nullptr));
-    ASSERT_EQ(std::string(str->str, str->len),
-              mid + "<" + name + ">" + GlibEscaped(mid.substr(4)) + "</" +
-                  name + ">\n")
+    ASSERT_EQ(std::string(str->str, str->len), mid + "<" + name + ">" +
+                                                   GlibEscaped(mid.substr(4)) +
+                                                   "</" + name + ">\n")
         << fill;
     g_string_free(str, TRUE);
   }
