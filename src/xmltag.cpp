@@ -358,11 +358,15 @@ constexpr gsize kWidest = 6;
  * straight into it in one pass. Otherwise, and when GLib must escape, the
  * exact length is measured first and the string grown by just that, so
  * that it grows as GLib would grow it. `inputs` are the strings prefix and
- * suffix copy from, which may lie in the string itself. */
+ * suffix copy from, which may lie in the string itself.
+ *
+ * Flattened: at -O2, as distributions build, GCC would otherwise keep the
+ * escaping loop out of line, which costs a tenth of the time. */
 template <typename Prefix, typename Suffix, typename... Inputs>
-void append_around_escaped(GString *str, gsize prefix_len, Prefix prefix,
-                           const gchar *text, gsize suffix_len, Suffix suffix,
-                           Inputs... inputs) {
+__attribute__((flatten)) void
+append_around_escaped(GString *str, gsize prefix_len, Prefix prefix,
+                      const gchar *text, gsize suffix_len, Suffix suffix,
+                      Inputs... inputs) {
   const gsize len = std::strlen(text);
   const gsize fixed = prefix_len + suffix_len;
   const gsize spare = str->allocated_len - str->len - 1;
