@@ -361,7 +361,7 @@ constexpr gsize kWidest = 6;
  * suffix copy from, which may lie in the string itself.
  *
  * Flattened: at -O2, as distributions build, GCC would otherwise keep the
- * escaping loop out of line, which costs a tenth of the time. */
+ * escaping loop out of line, which costs some 7 % of the time. */
 template <typename Prefix, typename Suffix, typename... Inputs>
 __attribute__((flatten)) void
 append_around_escaped(GString *str, gsize prefix_len, Prefix prefix,
