@@ -163,6 +163,14 @@ Lanes markup_lanes(Lanes v) {
          lanes_equal(v, '\'') | lanes_equal(v, '"');
 }
 
+/* Lanes holding anything but printable ASCII other than the markup
+ * characters: one quick test that most blocks pass. */
+Lanes odd_lanes(Lanes v) {
+  const Lanes outside = reinterpret_cast<Lanes>(
+      static_cast<Lanes>(v - 0x20) >= static_cast<guint8>(0x7f - 0x20));
+  return outside | markup_lanes(v);
+}
+
 /* The 4 to 15 bytes at p as one block, some of them twice and any lanes
  * left over spaces: enough to tell whether any of them needs a look of its
  * own. Built in registers from two overlapping loads. */
@@ -311,13 +319,8 @@ gchar *write_escaped_byte(gchar *out, guchar c) {
 gchar *write_escaped(gchar *out, const gchar *text, gsize len) {
   if (len < kLanes) {
     /* Most short text needs nothing; the rest goes byte by byte. */
-    if (len >= 4) {
-      const Lanes v = load_short(text, len);
-      if (any_lane(glib_lanes(v)))
-        return nullptr;
-      if (!any_lane(markup_lanes(v)))
-        return put(out, text, len);
-    }
+    if (len >= 4 && !any_lane(odd_lanes(load_short(text, len))))
+      return put(out, text, len);
     for (gsize i = 0; i < len && out != nullptr; ++i)
       out = write_escaped_byte(out, static_cast<guchar>(text[i]));
     return out;
@@ -325,10 +328,15 @@ gchar *write_escaped(gchar *out, const gchar *text, gsize len) {
   bool glib = false;
   for_each_block(text, len, [&](const gchar *block, gsize seen) {
     const Lanes v = load_block(block);
+    const Lanes unseen = unseen_lanes(seen);
+    if (G_LIKELY(!any_lane(odd_lanes(v) & unseen))) {
+      out = put(out, block + seen, kLanes - seen);
+      return;
+    }
     glib |= any_lane(glib_lanes(v));
     if (G_UNLIKELY(glib))
       return;
-    guint markup = lane_bits(markup_lanes(v) & unseen_lanes(seen));
+    guint markup = lane_bits(markup_lanes(v) & unseen);
     gsize from = seen;
     while (markup != 0) {
       const auto at = static_cast<gsize>(__builtin_ctz(markup));
