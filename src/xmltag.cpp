@@ -123,7 +123,7 @@ constexpr gsize kLeftToGlib = G_MAXSIZE;
  * Lane i is byte i of a 64-bit half read from memory, as on every
  * little-endian target. */
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
-              "lane_bits() and lane_sum() expect little-endian lanes");
+              "lane_bits() expects little-endian lanes");
 using Lanes = guint8 __attribute__((vector_size(16)));
 constexpr gsize kLanes = sizeof(Lanes);
 constexpr Lanes kLaneIndex = {0, 1, 2,  3,  4,  5,  6,  7,
@@ -200,14 +200,6 @@ template <typename F> void for_each_block(const gchar *text, gsize len, F f) {
     f(text + len - kLanes, kLanes - (len - i));
 }
 
-/* Adds up the bytes of a block (at most 255 in all). */
-gsize lane_sum(Lanes v) {
-  constexpr guint64 kOnes = 0x0101010101010101u;
-  guint64 halves[2];
-  std::memcpy(halves, &v, sizeof halves);
-  return ((halves[0] * kOnes) >> 56) + ((halves[1] * kOnes) >> 56);
-}
-
 /* One bit per lane, lane 0 lowest, for a mask of whole lanes. */
 guint lane_bits(Lanes mask) {
   constexpr guint64 kBit = 0x8040201008040201u;
@@ -220,28 +212,18 @@ guint lane_bits(Lanes mask) {
 }
 
 /* The escaped length of the len bytes at text, or kLeftToGlib if one of
- * them is a byte that only GLib's escaping may decide on. */
+ * them is a byte that only GLib's escaping may decide on. Only needed when
+ * the spare capacity is too short to escape straight into it, a few times
+ * per growth of the string, so one byte at a time will do. */
 gsize escaped_length(const gchar *text, gsize len) {
-  gsize escaped = len;
-  bool glib = false;
-  if (len < kLanes) {
-    for (gsize i = 0; i < len; ++i) {
-      const guint8 width = kEscape.width[static_cast<guchar>(text[i])];
-      glib |= width == 0;
-      escaped += width - 1u;
-    }
-  } else {
-    for_each_block(text, len, [&](const gchar *block, gsize seen) {
-      const Lanes v = load_block(block);
-      glib |= any_lane(glib_lanes(v));
-      /* What each entity adds to the length of its one byte. */
-      const Lanes extra = (lanes_equal(v, '&') & 4) |
-                          ((lanes_equal(v, '<') | lanes_equal(v, '>')) & 3) |
-                          ((lanes_equal(v, '\'') | lanes_equal(v, '"')) & 5);
-      escaped += lane_sum(extra & unseen_lanes(seen));
-    });
+  gsize escaped = 0;
+  for (gsize i = 0; i < len; ++i) {
+    const guint8 width = kEscape.width[static_cast<guchar>(text[i])];
+    if (width == 0)
+      return kLeftToGlib;
+    escaped += width;
   }
-  return glib ? kLeftToGlib : escaped;
+  return escaped;
 }
 
 /* Most pieces are a few bytes long: those are copied inline, in two
@@ -378,6 +360,7 @@ append_around_escaped(GString *str, gsize prefix_len, Prefix prefix,
   const gsize len = std::strlen(text);
   const gsize fixed = prefix_len + suffix_len;
   const gsize spare = str->allocated_len - str->len - 1;
+  bool glib = false;
   if (G_LIKELY(fixed <= spare && len <= (spare - fixed) / kWidest)) {
     gchar *end = write_escaped(prefix(str->str + str->len), text, len);
     if (G_LIKELY(end != nullptr)) {
@@ -388,9 +371,10 @@ append_around_escaped(GString *str, gsize prefix_len, Prefix prefix,
     }
     /* Only spare capacity was written; put the terminator back. */
     str->str[str->len] = '\0';
+    glib = true;
   }
 
-  gsize escaped_len = escaped_length(text, len);
+  gsize escaped_len = glib ? kLeftToGlib : escaped_length(text, len);
   gchar *copy = nullptr;
   if (escaped_len == kLeftToGlib) {
     copy = g_markup_escape_text(text, -1);
