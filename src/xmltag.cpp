@@ -25,8 +25,7 @@
  * expands to the whole signature ("gboolean xml_tag_end_element(GString*,
  * ...)"). Callers and their log filters expect the bare name, as a C build
  * of GLib code reports it, so these report through the same GLib routine
- * with __func__. They are not compiled out by G_DISABLE_CHECKS: the
- * functions promise to refuse null arguments, not to crash on them. */
+ * with __func__. */
 #define XMLTAG_RETURN_IF_FAIL(expr)                                            \
   do {                                                                         \
     if (G_LIKELY(expr)) {                                                      \
@@ -57,33 +56,90 @@ gsize indent_width(gint level) {
   return 2 * static_cast<gsize>(level);
 }
 
+/* a + b + ..., or G_MAXSIZE when the sum does not fit a gsize: no string
+ * can grow by that much, so extend() refuses it like any other size that
+ * does not fit. */
+gsize size_sum(gsize a) {
+  return a;
+}
+template <typename... Sizes> gsize size_sum(gsize a, gsize b, Sizes... rest) {
+  gsize sum;
+  if (G_UNLIKELY(!g_size_checked_add(&sum, a, b)))
+    return G_MAXSIZE;
+  return size_sum(sum, rest...);
+}
+
 /* Makes room for n more bytes at the end of the string, NUL-terminated
  * after them, and returns where they start. Like GLib's inline appenders it
  * writes into the spare capacity when there is enough, and otherwise lets
- * g_string_set_size() grow the buffer as GLib always does.
- *
- * The inputs may lie in the string's own buffer, as GLib's own appenders
- * allow; each one given is pointed again at its bytes if growing moved the
- * buffer. */
-template <typename... Inputs>
-gchar *extend(GString *str, gsize n, Inputs... inputs) {
+ * g_string_set_size() grow the buffer as GLib always does. A string that
+ * cannot grow by n bytes and keep its terminator is a fatal error, as it is
+ * in GLib's own appenders; the check is made here, whatever GLib release the
+ * program runs with. */
+gchar *extend(GString *str, gsize n) {
   const gsize old_len = str->len;
   if (G_LIKELY(n < str->allocated_len - old_len)) {
     str->len = old_len + n;
     str->str[str->len] = '\0';
     return str->str + old_len;
   }
-  const auto old_buffer = reinterpret_cast<guintptr>(str->str);
-  const gsize old_allocated = str->allocated_len;
+  if (G_UNLIKELY(n > G_MAXSIZE - old_len - 1))
+    g_error("adding %" G_GSIZE_FORMAT " to string would overflow", n);
   g_string_set_size(str, old_len + n);
-  auto follow = [&](const gchar **input) {
-    const auto offset = reinterpret_cast<guintptr>(*input) - old_buffer;
-    if (offset < old_allocated)
-      *input = str->str + offset;
-  };
-  (follow(inputs), ...);
-  (void)follow; /* when there are no inputs */
   return str->str + old_len;
+}
+
+/* The string's text as a call found it. Inputs may point into it, as
+ * GLib's own appenders allow, and must be read as they stood then. */
+class Origin {
+public:
+  explicit Origin(const GString *str)
+      : start_(address(str->str)), len_(str->len) {}
+
+  /* Whether p points into the text or at its terminator, the range in which
+   * GLib's g_string_insert_len() takes its input from the string itself.
+   * One comparison: below the buffer the distance wraps to more than any
+   * string's length. */
+  bool holds(const gchar *p) const {
+    return address(p) - start_ <= len_;
+  }
+
+  /* Takes back what was appended since: text and terminator are again as
+   * they were, though growing may have moved the buffer. */
+  void restore(GString *str) const {
+    str->len = len_;
+    str->str[len_] = '\0';
+  }
+
+  /* Where the bytes at p are now, in a buffer that may have moved. */
+  const gchar *now(const GString *str, const gchar *p) const {
+    return holds(p) ? str->str + (address(p) - start_) : p;
+  }
+
+private:
+  static guintptr address(const gchar *p) {
+    return reinterpret_cast<guintptr>(p);
+  }
+
+  guintptr start_;
+  gsize len_;
+};
+
+/* Calls write(target) with str itself as the target, or, when one of the
+ * call's inputs lies in str, with a scratch string of its own whose text is
+ * then appended to str. Writing into str moves its buffer when it grows and
+ * overwrites the terminator an input may share with it; the scratch string
+ * leaves every input as it stood when the call began, at the price of one
+ * allocation and one copy of the output in that rare case. One call of
+ * write, so that it is inlined once. */
+template <typename Write>
+void write_to(GString *str, bool aliased, Write write) {
+  GString *target = G_LIKELY(!aliased) ? str : g_string_new(nullptr);
+  write(target);
+  if (G_UNLIKELY(target != str)) {
+    std::memcpy(extend(str, target->len), target->str, target->len);
+    g_string_free(target, TRUE);
+  }
 }
 
 /* How the library escapes a byte itself: 1 for a byte written as it is,
@@ -113,8 +169,6 @@ private:
   }
 };
 constexpr EscapeTable kEscape;
-
-constexpr gsize kLeftToGlib = G_MAXSIZE;
 
 /* Sixteen bytes at a time, in GCC's portable vectors (SSE2 on x86-64, NEON
  * on AArch64). Text shorter than a block is checked as one block built from
@@ -191,13 +245,14 @@ Lanes load_short(const gchar *p, gsize n) {
 }
 
 /* Calls f(block, seen) for each block of the len >= kLanes bytes at text;
- * the first `seen` lanes of a block were in the one before. */
-template <typename F> void for_each_block(const gchar *text, gsize len, F f) {
+ * the first `seen` lanes of a block were in the one before. Stops as soon
+ * as f returns false, and returns whether every block was seen. */
+template <typename F> bool for_each_block(const gchar *text, gsize len, F f) {
   gsize i = 0;
   for (; i + kLanes <= len; i += kLanes)
-    f(text + i, gsize{0});
-  if (i < len)
-    f(text + len - kLanes, kLanes - (len - i));
+    if (!f(text + i, gsize{0}))
+      return false;
+  return i == len || f(text + len - kLanes, kLanes - (len - i));
 }
 
 /* One bit per lane, lane 0 lowest, for a mask of whole lanes. */
@@ -211,19 +266,21 @@ guint lane_bits(Lanes mask) {
   return low | high << 8;
 }
 
-/* The escaped length of the len bytes at text, or kLeftToGlib if one of
- * them is a byte that only GLib's escaping may decide on. Only needed when
- * the spare capacity is too short to escape straight into it, a few times
- * per growth of the string, so one byte at a time will do. */
-gsize escaped_length(const gchar *text, gsize len) {
-  gsize escaped = 0;
+/* Sets *escaped to the escaped length of the len bytes at text (G_MAXSIZE
+ * if that does not fit a gsize), or returns false at the first byte that
+ * only GLib's escaping may decide on. Only needed when the spare capacity
+ * may be too short to escape straight into it, near the end of the buffer,
+ * so one byte at a time will do. */
+bool measure_escaped(const gchar *text, gsize len, gsize *escaped) {
+  gsize sum = 0;
   for (gsize i = 0; i < len; ++i) {
     const guint8 width = kEscape.width[static_cast<guchar>(text[i])];
     if (width == 0)
-      return kLeftToGlib;
-    escaped += width;
+      return false;
+    sum = size_sum(sum, width);
   }
-  return escaped;
+  *escaped = sum;
+  return true;
 }
 
 /* Most pieces are a few bytes long: those are copied inline, in two
@@ -297,7 +354,8 @@ gchar *write_escaped_byte(gchar *out, guchar c) {
 
 /* Writes the len bytes at text escaped, at out, in one pass; returns the
  * end, or nullptr at the first byte that only GLib may escape, having then
- * written part of the text. Runs of plain bytes are copied whole. */
+ * written part of the text and read no further. Runs of plain bytes are
+ * copied whole. */
 gchar *write_escaped(gchar *out, const gchar *text, gsize len) {
   if (len < kLanes) {
     /* Most short text needs nothing; the rest goes byte by byte. */
@@ -307,29 +365,31 @@ gchar *write_escaped(gchar *out, const gchar *text, gsize len) {
       out = write_escaped_byte(out, static_cast<guchar>(text[i]));
     return out;
   }
-  bool glib = false;
-  for_each_block(text, len, [&](const gchar *block, gsize seen) {
-    const Lanes v = load_block(block);
-    const Lanes unseen = unseen_lanes(seen);
-    if (G_LIKELY(!any_lane(odd_lanes(v) & unseen))) {
-      out = put(out, block + seen, kLanes - seen);
-      return;
-    }
-    glib |= any_lane(glib_lanes(v));
-    if (G_UNLIKELY(glib))
-      return;
-    guint markup = lane_bits(markup_lanes(v) & unseen);
-    gsize from = seen;
-    while (markup != 0) {
-      const auto at = static_cast<gsize>(__builtin_ctz(markup));
-      markup &= markup - 1;
-      out = put(out, block + from, at - from);
-      out = write_escaped_byte(out, static_cast<guchar>(block[at]));
-      from = at + 1;
-    }
-    out = put(out, block + from, kLanes - from);
-  });
-  return glib ? nullptr : out;
+  const bool done =
+      for_each_block(text, len, [&](const gchar *block, gsize seen) {
+        const Lanes v = load_block(block);
+        const Lanes unseen = unseen_lanes(seen);
+        if (G_LIKELY(!any_lane(odd_lanes(v) & unseen))) {
+          out = put(out, block + seen, kLanes - seen);
+          return true;
+        }
+        /* Lanes already seen held no such byte, or the block before would have
+         * stopped here. */
+        if (G_UNLIKELY(any_lane(glib_lanes(v))))
+          return false;
+        guint markup = lane_bits(markup_lanes(v) & unseen);
+        gsize from = seen;
+        while (markup != 0) {
+          const auto at = static_cast<gsize>(__builtin_ctz(markup));
+          markup &= markup - 1;
+          out = put(out, block + from, at - from);
+          out = write_escaped_byte(out, static_cast<guchar>(block[at]));
+          from = at + 1;
+        }
+        out = put(out, block + from, kLanes - from);
+        return true;
+      });
+  return done ? out : nullptr;
 }
 
 /* The widest a byte can become: "&apos;" and "&quot;". */
@@ -341,27 +401,27 @@ constexpr gsize kWidest = 6;
  * Printable ASCII, tab, line feed and carriage return the library escapes
  * itself. Any other byte sends the whole text through
  * g_markup_escape_text(), over the NUL-terminated string, so that GLib
- * keeps the last word on what it treats specially; its escaped copy is the
- * only memory the library obtains, freed before returning.
+ * keeps the last word on what it treats specially; its escaped copy is
+ * freed before returning.
  *
  * When the spare capacity holds the widest escaping, the text is escaped
  * straight into it in one pass. Otherwise, and when GLib must escape, the
  * exact length is measured first and the string grown by just that, so
- * that it grows as GLib would grow it. `inputs` are the strings prefix and
- * suffix copy from, which may lie in the string itself.
+ * that it grows as GLib would grow it.
  *
  * Flattened: at -O2, as distributions build, GCC would otherwise keep the
  * escaping loop out of line, which costs some 7 % of the time. */
-template <typename Prefix, typename Suffix, typename... Inputs>
+template <typename Prefix, typename Suffix>
 __attribute__((flatten)) void
 append_around_escaped(GString *str, gsize prefix_len, Prefix prefix,
-                      const gchar *text, gsize suffix_len, Suffix suffix,
-                      Inputs... inputs) {
+                      const gchar *text, gsize suffix_len, Suffix suffix) {
   const gsize len = std::strlen(text);
-  const gsize fixed = prefix_len + suffix_len;
+  const gsize fixed = size_sum(prefix_len, suffix_len);
   const gsize spare = str->allocated_len - str->len - 1;
   bool glib = false;
   if (G_LIKELY(fixed <= spare && len <= (spare - fixed) / kWidest)) {
+    /* Only spare capacity is written until the text is known to be the
+     * library's to escape. */
     gchar *end = write_escaped(prefix(str->str + str->len), text, len);
     if (G_LIKELY(end != nullptr)) {
       end = suffix(end);
@@ -369,18 +429,16 @@ append_around_escaped(GString *str, gsize prefix_len, Prefix prefix,
       str->len = static_cast<gsize>(end - str->str);
       return;
     }
-    /* Only spare capacity was written; put the terminator back. */
-    str->str[str->len] = '\0';
     glib = true;
   }
 
-  gsize escaped_len = glib ? kLeftToGlib : escaped_length(text, len);
+  gsize escaped_len = 0;
   gchar *copy = nullptr;
-  if (escaped_len == kLeftToGlib) {
+  if (glib || !measure_escaped(text, len, &escaped_len)) {
     copy = g_markup_escape_text(text, -1);
     escaped_len = std::strlen(copy);
   }
-  gchar *out = extend(str, fixed + escaped_len, inputs..., &text);
+  gchar *out = extend(str, size_sum(fixed, escaped_len));
   out = prefix(out);
   out = copy != nullptr ? put(out, copy, escaped_len)
                         : write_escaped(out, text, len);
@@ -392,7 +450,7 @@ append_around_escaped(GString *str, gsize prefix_len, Prefix prefix,
 void append_attribute(GString *str, const gchar *key, const gchar *value) {
   const gsize key_len = std::strlen(key);
   append_around_escaped(
-      str, key_len + 3,
+      str, size_sum(key_len, 3),
       [&](gchar *out) {
         *out++ = ' ';
         out = put(out, key, key_len);
@@ -402,20 +460,27 @@ void append_attribute(GString *str, const gchar *key, const gchar *value) {
       [](gchar *out) {
         *out = '"';
         return out + 1;
-      },
-      &key);
+      });
 }
 
 /* Reads key/value pairs up to the first null key; a null value drops its
- * pair without ending the list. */
-void append_attribute_list(GString *str, va_list args) {
+ * pair without ending the list. Each key and value written is first given
+ * to see(), which returns where to read it, or nullptr to stop there: then
+ * false is returned, with the pairs before it written. */
+template <typename See>
+bool append_attribute_list(GString *str, va_list args, See see) {
   for (;;) {
     const gchar *key = va_arg(args, const gchar *);
     if (key == nullptr)
-      return;
+      return true;
     const gchar *value = va_arg(args, const gchar *);
-    if (value != nullptr)
-      append_attribute(str, key, value);
+    if (value == nullptr)
+      continue;
+    key = see(key);
+    value = see(value);
+    if (G_UNLIKELY(key == nullptr || value == nullptr))
+      return false;
+    append_attribute(str, key, value);
   }
 }
 
@@ -441,17 +506,19 @@ gint level_of(const gint *depth) {
 }
 
 /* Indentation, "<" and the name. */
-void append_tag_opening(GString *str, const gchar *name, gint level) {
+inline __attribute__((always_inline)) void
+append_tag_opening(GString *str, const gchar *name, gint level) {
   const gsize name_len = std::strlen(name);
-  gchar *out = extend(str, indent_width(level) + 1 + name_len, &name);
+  gchar *out = extend(str, size_sum(indent_width(level), 1, name_len));
   out = append_indent(out, level);
   *out++ = '<';
   put(out, name, name_len);
 }
 
 /* ">" (counted) or "/>", then the line end if asked for. */
-void append_tag_finish(GString *str, gint *depth, gboolean self_closing,
-                       gboolean newline) {
+inline __attribute__((always_inline)) void
+append_tag_finish(GString *str, gint *depth, gboolean self_closing,
+                  gboolean newline) {
   gchar *out = extend(str, (self_closing ? 2 : 1) + (newline ? 1 : 0));
   if (self_closing) {
     out = put(out, "/>", 2);
@@ -463,6 +530,35 @@ void append_tag_finish(GString *str, gint *depth, gboolean self_closing,
     *out = '\n';
 }
 
+/* The whole start tag: opening, listed attributes and, if asked, finish.
+ * False, with the tag not finished, where see() stopped the list. */
+template <typename See>
+bool append_start_tag(GString *str, const gchar *name, gint *depth,
+                      gboolean close_tag, gboolean self_closing,
+                      gboolean newline, va_list args, See see) {
+  append_tag_opening(str, name, level_of(depth));
+  if (!append_attribute_list(str, args, see))
+    return false;
+  if (close_tag)
+    append_tag_finish(str, depth, self_closing, newline);
+  return true;
+}
+
+/* The start tag for a call one of whose inputs lies in the string, which
+ * holds again what it held when the call began: written into a scratch
+ * string from the whole list, each input read where it now is. Kept out of
+ * line, so that the common case stays as it would be without it. */
+__attribute__((noinline, cold)) void
+rewrite_start_tag(GString *str, const Origin &origin, const gchar *name,
+                  gint *depth, gboolean close_tag, gboolean self_closing,
+                  gboolean newline, va_list args) {
+  const auto now = [&](const gchar *p) { return origin.now(str, p); };
+  write_to(str, true, [&](GString *scratch) {
+    append_start_tag(scratch, now(name), depth, close_tag, self_closing,
+                     newline, args, now);
+  });
+}
+
 gchar *put_end_tag(gchar *out, const gchar *name, gsize name_len) {
   out = put(out, "</", 2);
   out = put(out, name, name_len);
@@ -472,7 +568,7 @@ gchar *put_end_tag(gchar *out, const gchar *name, gsize name_len) {
 /* Indentation, "</", the name, ">" and the line end. */
 void append_end_tag(GString *str, const gchar *name, gint level) {
   const gsize name_len = std::strlen(name);
-  gchar *out = extend(str, indent_width(level) + name_len + 4, &name);
+  gchar *out = extend(str, size_sum(indent_width(level), name_len, 4));
   put_end_tag(append_indent(out, level), name, name_len);
 }
 
@@ -481,7 +577,7 @@ void append_text_element(GString *str, const gchar *name, const gchar *text,
                          gint level) {
   const gsize name_len = std::strlen(name);
   append_around_escaped(
-      str, indent_width(level) + name_len + 2,
+      str, size_sum(indent_width(level), name_len, 2),
       [&](gchar *out) {
         out = append_indent(out, level);
         *out++ = '<';
@@ -489,8 +585,8 @@ void append_text_element(GString *str, const gchar *name, const gchar *text,
         *out++ = '>';
         return out;
       },
-      text, name_len + 4,
-      [&](gchar *out) { return put_end_tag(out, name, name_len); }, &name);
+      text, size_sum(name_len, 4),
+      [&](gchar *out) { return put_end_tag(out, name, name_len); });
 }
 
 } // namespace
@@ -506,13 +602,28 @@ XMLTAG_EXPORT gboolean xml_tag_start_element(GString *str, const gchar *name,
   if (depth_refused(depth))
     return FALSE;
 
-  append_tag_opening(str, name, level_of(depth));
-  va_list args;
+  /* The list is read once, straight into str, as long as no input lies in
+   * the string: checking costs a comparison per input. The copy of the list
+   * is for the rare call in which one does. */
+  va_list args, again;
   va_start(args, newline);
-  append_attribute_list(str, args);
+  va_copy(again, args);
+  const Origin origin(str);
+  const auto unless_inside = [&](const gchar *p) {
+    return origin.holds(p) ? nullptr : p;
+  };
+  if (G_UNLIKELY(origin.holds(name))) {
+    rewrite_start_tag(str, origin, name, depth, close_tag, self_closing,
+                      newline, again);
+  } else if (G_UNLIKELY(!append_start_tag(str, name, depth, close_tag,
+                                          self_closing, newline, args,
+                                          unless_inside))) {
+    origin.restore(str);
+    rewrite_start_tag(str, origin, name, depth, close_tag, self_closing,
+                      newline, again);
+  }
+  va_end(again);
   va_end(args);
-  if (close_tag)
-    append_tag_finish(str, depth, self_closing, newline);
   return TRUE;
 }
 
@@ -523,7 +634,9 @@ XMLTAG_EXPORT void xml_tag_append_key_value_attribute(GString *str,
   XMLTAG_RETURN_IF_FAIL(key);
   XMLTAG_RETURN_IF_FAIL(value);
 
-  append_attribute(str, key, value);
+  const Origin origin(str);
+  write_to(str, origin.holds(key) || origin.holds(value),
+           [&](GString *target) { append_attribute(target, key, value); });
 }
 
 XMLTAG_EXPORT void xml_tag_append_end_element_tag(GString *str, gint *depth,
@@ -541,7 +654,9 @@ XMLTAG_EXPORT gboolean xml_tag_end_element(GString *str, const gchar *name,
 
   if (depth != nullptr && !lower_depth(depth))
     return FALSE;
-  append_end_tag(str, name, indent ? level_of(depth) : 0);
+  const gint level = indent ? level_of(depth) : 0;
+  write_to(str, Origin(str).holds(name),
+           [&](GString *target) { append_end_tag(target, name, level); });
   return TRUE;
 }
 
@@ -556,7 +671,10 @@ XMLTAG_EXPORT gboolean xml_tag_text_element(GString *str, const gchar *name,
   if (depth_refused(depth))
     return FALSE;
 
-  append_text_element(str, name, text, level_of(depth));
+  const Origin origin(str);
+  write_to(str, origin.holds(name) || origin.holds(text), [&](GString *target) {
+    append_text_element(target, name, text, level_of(depth));
+  });
   return TRUE;
 }
 
