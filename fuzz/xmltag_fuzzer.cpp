@@ -11,6 +11,11 @@
 //    GLib's own escaping gives;
 //  - warnings come one at a time, with no domain and the bare function name.
 //
+// Any string argument may instead point into the string being appended to,
+// at any offset up to and including its terminator, as the library allows;
+// the call must then write it as it stood when the call began, although
+// appending overwrites its terminator and may move the buffer.
+//
 // Crashes, leaks and undefined behaviour are left to the sanitizers.
 
 #include "xmltag.h"
@@ -33,6 +38,10 @@ constexpr int kMaxCalls = 64;
 // the limit, no sequence of calls can bring one down to a level whose
 // indentation would take gigabytes.
 constexpr gint kUnindentedFrom = G_MAXINT / 2 + 1 + kMaxCalls;
+// Inputs point into the string only while it is shorter than this: one that
+// starts near the beginning copies all of it, escaped perhaps six times
+// over, and the string would soon outgrow memory and time.
+constexpr size_t kAliasedBelow = 4096;
 
 struct LogState {
   int count = 0;
@@ -143,15 +152,41 @@ public:
   }
 
 private:
-  std::optional<std::string> MaybeString() {
-    if (in_.ConsumeIntegralInRange(0, 9) == 0)
+  // A string argument that is not null: its text as the library must read
+  // it, and, when it lies in the output string, where it starts there.
+  struct Input {
+    std::string text;
+    std::optional<size_t> offset;
+  };
+
+  std::optional<Input> MaybeString() {
+    switch (in_.ConsumeIntegralInRange(0, 9)) {
+    case 0:
       return std::nullopt;
-    // The library sees a C string: up to the first NUL byte.
-    return std::string(in_.ConsumeRandomLengthString(24).c_str());
+    case 1:
+      if (out_->len < kAliasedBelow) {
+        // Counted back from the terminator, so that the empty string at the
+        // terminator and the short tails a call overwrites first cost the
+        // least input. Nothing is appended before the call, so the text read
+        // now is the text the call must use.
+        size_t offset =
+            out_->len - in_.ConsumeIntegralInRange<size_t>(0, out_->len);
+        return Input{out_->str + offset, offset};
+      }
+      [[fallthrough]];
+    default:
+      // The library sees a C string: up to the first NUL byte.
+      return Input{in_.ConsumeRandomLengthString(24).c_str(), std::nullopt};
+    }
   }
 
-  static const char *Ptr(const std::optional<std::string> &s) {
-    return s ? s->c_str() : nullptr;
+  // Only valid until out_ changes, and until the Input moves: a short
+  // std::string keeps its bytes inside itself. Taken for every argument
+  // after all are drawn, just before the call.
+  const char *Ptr(const std::optional<Input> &s) const {
+    if (!s)
+      return nullptr;
+    return s->offset ? out_->str + *s->offset : s->text.c_str();
   }
 
   gboolean Flag() {
@@ -229,7 +264,7 @@ private:
       if (str == nullptr && missing == nullptr)
         missing = name;
     };
-    auto require = [&](const std::optional<std::string> &s, const char *name) {
+    auto require = [&](const std::optional<Input> &s, const char *name) {
       if (!s && missing == nullptr)
         missing = name;
     };
@@ -238,10 +273,11 @@ private:
     case 0: {
       auto name = MaybeString();
       gboolean close = Flag(), self = Flag(), newline = Flag();
-      std::vector<std::optional<std::string>> list;
+      std::vector<std::optional<Input>> list;
       int pairs = in_.ConsumeIntegralInRange(0, 4);
       for (int i = 0; i < 2 * pairs; ++i)
         list.push_back(MaybeString());
+      // Only now: growing the list may have moved the strings it holds.
       std::vector<const char *> args;
       for (const auto &s : list)
         args.push_back(Ptr(s));
@@ -280,12 +316,12 @@ private:
       Appended a(appended());
       a.Literal(Indent(depth, counter_before), "indentation");
       a.Literal("<", "tag opening");
-      a.Literal(*name, "element name");
+      a.Literal(name->text, "element name");
       for (size_t i = 0; i + 1 < list.size() && list[i]; i += 2) {
         if (!list[i + 1])
           continue; // a pair with a null value is dropped
-        a.Literal(" " + *list[i] + "=\"", "attribute key");
-        a.Escaped(list[i + 1]->c_str());
+        a.Literal(" " + list[i]->text + "=\"", "attribute key");
+        a.Escaped(list[i + 1]->text.c_str());
         a.Literal("\"", "attribute end");
       }
       if (close) {
@@ -312,8 +348,8 @@ private:
       if (refused)
         break;
       Appended a(appended());
-      a.Literal(" " + *key + "=\"", "attribute key");
-      a.Escaped(value->c_str());
+      a.Literal(" " + key->text + "=\"", "attribute key");
+      a.Escaped(value->text.c_str());
       a.Literal("\"", "attribute end");
       a.End();
       break;
@@ -357,7 +393,7 @@ private:
       }
       Appended a(appended());
       a.Literal(indent ? Indent(depth, counter_) : "", "indentation");
-      a.Literal("</" + *name + ">\n", "end tag");
+      a.Literal("</" + name->text + ">\n", "end tag");
       a.End();
       break;
     }
@@ -372,9 +408,9 @@ private:
       if (!refused) {
         Appended a(appended());
         a.Literal(Indent(depth, counter_before), "indentation");
-        a.Literal("<" + *name + ">", "start tag");
-        a.Escaped(text->c_str());
-        a.Literal("</" + *name + ">\n", "end tag");
+        a.Literal("<" + name->text + ">", "start tag");
+        a.Escaped(text->text.c_str());
+        a.Literal("</" + name->text + ">\n", "end tag");
         a.End();
       }
       if (depth)

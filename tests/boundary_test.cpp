@@ -1,0 +1,264 @@
+// The edges where copying and escaping code goes wrong by one: inputs that
+// end where readable memory ends, strings whose spare capacity is exactly
+// used up, every width the indentation code treats on its own, and text in
+// which the bytes left to GLib come before the ones the library escapes.
+
+#include "xmltag.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Text(const GString *s) {
+  return std::string(s->str, s->len);
+}
+
+std::string GlibEscaped(const std::string &raw) {
+  gchar *escaped = g_markup_escape_text(raw.c_str(), -1);
+  std::string result(escaped);
+  g_free(escaped);
+  return result;
+}
+
+// After every call: the length leaves room for the terminator, and the
+// terminator is there.
+void ExpectTerminated(const GString *s) {
+  EXPECT_LT(s->len, s->allocated_len);
+  EXPECT_EQ(s->str[s->len], '\0');
+}
+
+// One readable page between two that are not: a string copied to its
+// start has unreadable memory right before its first byte, and one copied
+// to its end has its terminator as the last readable byte.
+class GuardedPage {
+public:
+  GuardedPage() : size_(static_cast<size_t>(sysconf(_SC_PAGESIZE))) {
+    void *map = mmap(nullptr, 3 * size_, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED)
+      std::abort();
+    base_ = static_cast<char *>(map);
+    if (mprotect(base_, size_, PROT_NONE) != 0 ||
+        mprotect(base_ + 2 * size_, size_, PROT_NONE) != 0)
+      std::abort();
+  }
+  ~GuardedPage() {
+    munmap(base_, 3 * size_);
+  }
+  GuardedPage(const GuardedPage &) = delete;
+  GuardedPage &operator=(const GuardedPage &) = delete;
+
+  const char *AtStart(const std::string &s) {
+    char *page = base_ + size_;
+    std::memset(page, 'X', size_);
+    std::memcpy(page, s.c_str(), s.size() + 1);
+    return page;
+  }
+
+  const char *AtEnd(const std::string &s) {
+    char *page = base_ + size_;
+    std::memset(page, 'X', size_);
+    char *at = page + size_ - (s.size() + 1);
+    std::memcpy(at, s.c_str(), s.size() + 1);
+    return at;
+  }
+
+private:
+  size_t size_;
+  char *base_;
+};
+
+// A call with one guarded input, and the text it must append given that
+// input's bytes.
+struct GuardedCall {
+  const char *what;
+  std::function<void(GString *, const char *)> call;
+  std::function<std::string(const std::string &)> expected;
+};
+
+const GuardedCall kGuardedCalls[] = {
+    {"start element name",
+     [](GString *s, const char *in) {
+       xml_tag_start_element(s, in, nullptr, TRUE, FALSE, FALSE, "k", "v",
+                             NULL);
+     },
+     [](const std::string &in) { return "<" + in + " k=\"v\">"; }},
+    {"list key",
+     [](GString *s, const char *in) {
+       xml_tag_start_element(s, "e", nullptr, FALSE, FALSE, FALSE, in, "v",
+                             NULL);
+     },
+     [](const std::string &in) { return "<e " + in + "=\"v\""; }},
+    {"list value",
+     [](GString *s, const char *in) {
+       xml_tag_start_element(s, "e", nullptr, FALSE, FALSE, FALSE, "k", in,
+                             NULL);
+     },
+     [](const std::string &in) { return "<e k=\"" + GlibEscaped(in) + "\""; }},
+    {"attribute key",
+     [](GString *s, const char *in) {
+       xml_tag_append_key_value_attribute(s, in, "v");
+     },
+     [](const std::string &in) { return " " + in + "=\"v\""; }},
+    {"attribute value",
+     [](GString *s, const char *in) {
+       xml_tag_append_key_value_attribute(s, "k", in);
+     },
+     [](const std::string &in) { return " k=\"" + GlibEscaped(in) + "\""; }},
+    {"end element name",
+     [](GString *s, const char *in) {
+       xml_tag_end_element(s, in, nullptr, FALSE);
+     },
+     [](const std::string &in) { return "</" + in + ">\n"; }},
+    {"text element name",
+     [](GString *s, const char *in) {
+       xml_tag_text_element(s, in, "t", nullptr);
+     },
+     [](const std::string &in) { return "<" + in + ">t</" + in + ">\n"; }},
+    {"text",
+     [](GString *s, const char *in) {
+       xml_tag_text_element(s, "e", in, nullptr);
+     },
+     [](const std::string &in) { return "<e>" + GlibEscaped(in) + "</e>\n"; }},
+};
+
+// Bytes of every kind an input is made of: repeated to each length.
+const char *const kFillings[] = {"a", "&", "a\"b<", "\xc3\xa9", "\x01"};
+
+// Every length from 0 to three blocks, against either guard, each input
+// of each function, in a string with room to spare and in one that must
+// first measure and grow: a read of one byte before an input or past its
+// terminator crashes the test.
+TEST(Boundaries, NoReadOutsideAnyInput) {
+  GuardedPage page;
+  for (const GuardedCall &c : kGuardedCalls)
+    for (const char *filling : kFillings)
+      for (size_t len = 0; len <= 48; ++len)
+        for (bool at_end : {false, true})
+          for (gsize room : {4096, 0}) {
+            std::string in;
+            while (in.size() < len)
+              in += filling;
+            in.resize(len);
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(len) +
+                         " bytes of \"" + filling + "\"" +
+                         (at_end ? " before" : " after") + " the guard" +
+                         (room == 0 ? ", growing" : ""));
+            const char *guarded = at_end ? page.AtEnd(in) : page.AtStart(in);
+            GString *s = g_string_sized_new(room);
+            c.call(s, guarded);
+            EXPECT_EQ(Text(s), c.expected(in));
+            ExpectTerminated(s);
+            g_string_free(s, TRUE);
+            if (HasFailure())
+              return;
+          }
+}
+
+// What values and text are made of, from the narrowest escaping to the
+// widest, with and without bytes left to GLib.
+const char *const kEscapingCases[] = {
+    "a", "\"", "'", "&", "<", ">", "a&b<c>d\"e'f", "\xc3\xa9", "a\x7f",
+};
+
+// A string whose buffer holds 256 bytes, filled to every length: the
+// spare capacity runs from more than the widest escaping of a value needs
+// down to nothing, across the limit at which it is escaped in one pass.
+TEST(Boundaries, WritesStopAtTheCapacity) {
+  for (const char *unit : kEscapingCases)
+    for (size_t len : {0, 1, 2, 5, 8, 15, 16, 17, 31, 32, 33, 40}) {
+      std::string value;
+      while (value.size() < len)
+        value += unit;
+      value.resize(len);
+      for (size_t fill = 0; fill < 256; ++fill) {
+        SCOPED_TRACE(std::to_string(len) + " bytes of \"" + unit + "\" after " +
+                     std::to_string(fill));
+        const std::string before(fill, 'x');
+        GString *s = g_string_sized_new(255);
+        ASSERT_EQ(s->allocated_len, 256u);
+        g_string_append(s, before.c_str());
+
+        xml_tag_append_key_value_attribute(s, "k", value.c_str());
+        EXPECT_EQ(Text(s), before + " k=\"" + GlibEscaped(value) + "\"");
+        ExpectTerminated(s);
+
+        g_string_truncate(s, fill);
+        xml_tag_text_element(s, "e", value.c_str(), nullptr);
+        EXPECT_EQ(Text(s), before + "<e>" + GlibEscaped(value) + "</e>\n");
+        ExpectTerminated(s);
+
+        // Names are copied, not escaped: the pieces around them must fill
+        // the buffer exactly, too.
+        g_string_truncate(s, fill);
+        xml_tag_start_element(s, value.c_str(), nullptr, TRUE, TRUE, TRUE,
+                              NULL);
+        EXPECT_EQ(Text(s), before + "<" + value + "/>\n");
+        ExpectTerminated(s);
+
+        g_string_truncate(s, fill);
+        xml_tag_end_element(s, value.c_str(), nullptr, FALSE);
+        EXPECT_EQ(Text(s), before + "</" + value + ">\n");
+        ExpectTerminated(s);
+        g_string_free(s, TRUE);
+        if (HasFailure())
+          return;
+      }
+    }
+}
+
+// Two spaces per level at every width the indentation is written in a
+// different way, before start tags, end tags and text elements.
+TEST(Boundaries, IndentationAtEveryWidth) {
+  for (gint level : {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    const std::string spaces(2 * static_cast<size_t>(level), ' ');
+    GString *s = g_string_new(nullptr);
+    gint depth = level;
+
+    xml_tag_start_element(s, "e", &depth, TRUE, FALSE, FALSE, NULL);
+    EXPECT_EQ(Text(s), spaces + "<e>");
+    g_string_truncate(s, 0);
+
+    xml_tag_end_element(s, "e", &depth, TRUE);
+    EXPECT_EQ(Text(s), spaces + "</e>\n");
+    g_string_truncate(s, 0);
+
+    xml_tag_text_element(s, "e", "t", &depth);
+    EXPECT_EQ(Text(s), spaces + "<e>t</e>\n");
+    EXPECT_EQ(depth, level);
+    g_string_free(s, TRUE);
+  }
+}
+
+// A byte only GLib may escape early on, and markup the library would
+// escape itself in the blocks after it: GLib's text alone must come out,
+// whichever lane the byte is in and wherever the markup follows.
+TEST(Boundaries, ByteLeftToGlibBeforeMarkup) {
+  const std::string later = "<a href=\"x\">&amp;</a> 'q' ";
+  for (size_t lane = 0; lane < 16; ++lane)
+    for (const char *glib : {"\x01", "\x7f", "\xc3\xa9", "\xff"}) {
+      std::string value(lane, 'p');
+      value += glib;
+      while (value.size() < 64)
+        value += later;
+      SCOPED_TRACE("lane " + std::to_string(lane));
+      GString *s = g_string_sized_new(4096);
+      xml_tag_append_key_value_attribute(s, "k", value.c_str());
+      EXPECT_EQ(Text(s), " k=\"" + GlibEscaped(value) + "\"");
+      g_string_truncate(s, 0);
+      xml_tag_text_element(s, "e", value.c_str(), nullptr);
+      EXPECT_EQ(Text(s), "<e>" + GlibEscaped(value) + "</e>\n");
+      g_string_free(s, TRUE);
+    }
+}
+
+} // namespace
