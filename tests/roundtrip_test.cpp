@@ -1,8 +1,9 @@
 // Generated documents, written with all five functions and read back by XML
 // parsers this project did not write: GLib's GMarkupParser and expat.
 //
-// Every run draws new documents; set XMLTAG_SEED to replay the one a failure
-// names.
+// Every run draws the same documents, from a fixed seed, so that a build is
+// reproducible. XMLTAG_SEED=random draws new ones; XMLTAG_SEED=N replays
+// the one document a failure names.
 
 #include "log_capture.h"
 #include "xmltag.h"
@@ -376,10 +377,21 @@ Node AsXml10ReadsIt(Node node) {
   return node;
 }
 
-unsigned BaseSeed() {
-  if (const char *env = std::getenv("XMLTAG_SEED"))
-    return static_cast<unsigned>(std::strtoul(env, nullptr, 0));
-  return std::random_device{}();
+constexpr unsigned kFixedSeed = 20260101;
+
+// The seed of the first document, and how many documents to draw.
+struct Seeds {
+  unsigned base;
+  int documents;
+};
+
+Seeds SeedsToRun() {
+  const char *env = std::getenv("XMLTAG_SEED");
+  if (env == nullptr || *env == '\0')
+    return {kFixedSeed, kDocuments};
+  if (std::string(env) == "random")
+    return {std::random_device{}(), kDocuments};
+  return {static_cast<unsigned>(std::strtoul(env, nullptr, 0)), 1};
 }
 
 struct Parser {
@@ -397,12 +409,11 @@ class RoundTrip : public ::testing::TestWithParam<Parser> {};
 
 TEST_P(RoundTrip, ParserReadsBackWhatWasWritten) {
   const Parser &p = GetParam();
-  const unsigned base = BaseSeed();
-  const int documents = std::getenv("XMLTAG_SEED") ? 1 : kDocuments;
+  const Seeds seeds = SeedsToRun();
   LogCapture log;
 
-  for (int i = 0; i < documents; ++i) {
-    const unsigned seed = base + static_cast<unsigned>(i);
+  for (int i = 0; i < seeds.documents; ++i) {
+    const unsigned seed = seeds.base + static_cast<unsigned>(i);
     SCOPED_TRACE("replay with XMLTAG_SEED=" + std::to_string(seed));
     Generator gen(seed, p.controls);
     Node tree = gen.Tree(gen.Below(5));
