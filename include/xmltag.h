@@ -36,6 +36,13 @@ G_BEGIN_DECLS
  * the caller stores a value of 0 or more, or when
  * xml_tag_append_end_element_tag() raises the counter back to 0.
  *
+ * xml_tag_append_key_value_attribute() and xml_tag_append_end_element_tag()
+ * do not look at the counter's sign. A caller that ignores a %FALSE from
+ * xml_tag_start_element() and goes on writing the tag in pieces gets those
+ * pieces alone: with the counter at -1, a refused start of `item` followed
+ * by the attribute `id` = `7` and a finish with ">" appends just ` id="7">`
+ * and leaves the counter at 0. Check the results.
+ *
  * The counter never overflows: it stays at %G_MAXINT when raised from there
  * and at %G_MININT when lowered from there. A level above 1073741823 (where
  * two spaces per level no longer fit a #gint) is written without
@@ -43,25 +50,29 @@ G_BEGIN_DECLS
  *
  * ## Escaping
  *
- * Attribute values and text are escaped byte for byte as
- * g_markup_escape_text() escapes them: the characters `&`, `<`, `>`, `'`
- * and `"` become `&amp;`, `&lt;`, `&gt;`, `&apos;` and `&quot;`, and
- * control characters become character references (`&#x1;`), which only
- * XML 1.1 accepts. Text of printable ASCII, tab, line feed and carriage
- * return the library escapes itself; text holding any other byte goes whole
- * through g_markup_escape_text(), whose copy is freed before the call
- * returns. Tab, line feed and carriage return are written as they are, so
+ * Attribute values and text come out byte for byte as
+ * g_markup_escape_text() of the running GLib writes them: the characters
+ * `&`, `<`, `>`, `'` and `"` become `&amp;`, `&lt;`, `&gt;`, `&apos;` and
+ * `&quot;`, and control characters become character references. The
+ * references to U+007F and to U+0080 to U+009F (`&#x7f;`, `&#x80;`) are
+ * legal XML 1.0; those to the other C0 controls (`&#x1;`) only XML 1.1
+ * accepts. Tab, line feed and carriage return are written as they are, so
  * an XML parser reads them back as spaces inside an attribute value, and a
  * carriage return as a line feed in text. Bytes that are not valid UTF-8
  * are written as they are: the document is then not well-formed, but such a
  * value can never end its attribute or open an element (GLib 2.60 or later
  * is required for that).
  *
- * Names, keys, values and text may point into @str itself.
- *
  * Element names and attribute keys are never escaped nor checked: they are
  * written byte for byte. They must come from the program itself, never from
  * outside input.
+ *
+ * ## Inputs inside the string
+ *
+ * Names, keys, values and text, the keys and values of the attribute list
+ * of xml_tag_start_element() included, may point into @str itself, anywhere
+ * in its text or at its terminator. Each is read as it stood when the call
+ * began, whether or not the call moves the string's buffer.
  *
  * ## Warnings
  *
@@ -70,6 +81,10 @@ G_BEGIN_DECLS
  * `xml_tag_end_element: assertion 'str' failed`, and the call returns at
  * once. A refused call never appends anything, and no call changes the text
  * already in the string.
+ *
+ * A string that cannot grow by what a call would append (its length would
+ * no longer fit a #gsize) ends the program with a GLib error, as GLib's own
+ * #GString functions do, before anything is written past its buffer.
  *
  * ## Threads
  *

@@ -103,6 +103,21 @@ TEST_F(Document, ErrorStateRefusesUntilCounterIsReset) {
   EXPECT_EQ(appended(), ">>\n<title>x</title>\n</root>\n");
 }
 
+// The pieces of a tag do not look at the counter: a caller who ignores the
+// refused start gets an attribute and a finish on their own.
+TEST_F(Document, PiecesAfterARefusedStartAreWrittenAlone) {
+  gint depth = -1;
+
+  EXPECT_EQ(
+      xml_tag_start_element(out_, "item", &depth, FALSE, FALSE, FALSE, NULL),
+      FALSE);
+  xml_tag_append_key_value_attribute(out_, "id", "7");
+  xml_tag_append_end_element_tag(out_, &depth, FALSE, FALSE);
+
+  EXPECT_EQ(appended(), " id=\"7\">");
+  EXPECT_EQ(depth, 0);
+}
+
 TEST_F(Document, GrowsStringFarBeyondItsFirstAllocation) {
   gint depth = 0;
   std::string expected;
