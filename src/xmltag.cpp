@@ -14,6 +14,8 @@
 
 #include "xmltag.h"
 
+#include "escape.h"
+
 #include <cstdarg>
 #include <cstring>
 
@@ -45,6 +47,8 @@
   } while (0)
 
 namespace {
+
+using xmltag::engine::put;
 
 /* Two spaces per level must fit a gint; deeper levels are not indented,
  * which is what doubling the level in 32-bit arithmetic would give. */
@@ -142,182 +146,6 @@ void write_to(GString *str, bool aliased, Write write) {
   }
 }
 
-/* How the library escapes a byte itself: 1 for a byte written as it is,
- * the length of its entity for one of the five markup characters, and 0 for
- * every byte it leaves to GLib (controls, DEL, and everything from 0x80 up,
- * valid UTF-8 or not). The entities are those every GLib release writes. */
-struct EscapeTable {
-  guint8 width[256] = {};
-  const char *entity[256] = {};
-
-  constexpr EscapeTable() {
-    for (int c = 0x20; c < 0x7f; ++c)
-      width[c] = 1;
-    width[static_cast<int>('\t')] = width[static_cast<int>('\n')] =
-        width[static_cast<int>('\r')] = 1;
-    set('&', "&amp;", 5);
-    set('<', "&lt;", 4);
-    set('>', "&gt;", 4);
-    set('\'', "&apos;", 6);
-    set('"', "&quot;", 6);
-  }
-
-private:
-  constexpr void set(char c, const char *text, guint8 len) {
-    width[static_cast<guchar>(c)] = len;
-    entity[static_cast<guchar>(c)] = text;
-  }
-};
-constexpr EscapeTable kEscape;
-
-/* Sixteen bytes at a time, in GCC's portable vectors (SSE2 on x86-64, NEON
- * on AArch64). Text shorter than a block is checked as one block built from
- * overlapping loads; the last, partial block of longer text is read as the
- * block that ends with the text, and only its lanes not seen before count.
- * Lane i is byte i of a 64-bit half read from memory, as on every
- * little-endian target. */
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
-              "lane_bits() expects little-endian lanes");
-using Lanes = guint8 __attribute__((vector_size(16)));
-constexpr gsize kLanes = sizeof(Lanes);
-constexpr Lanes kLaneIndex = {0, 1, 2,  3,  4,  5,  6,  7,
-                              8, 9, 10, 11, 12, 13, 14, 15};
-
-Lanes load_block(const gchar *p) {
-  Lanes v;
-  std::memcpy(&v, p, kLanes);
-  return v;
-}
-
-bool any_lane(Lanes mask) {
-  guint64 halves[2];
-  std::memcpy(halves, &mask, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
-}
-
-Lanes lanes_equal(Lanes v, char c) {
-  return reinterpret_cast<Lanes>(v == static_cast<guint8>(c));
-}
-
-Lanes unseen_lanes(gsize seen) {
-  return reinterpret_cast<Lanes>(kLaneIndex >= static_cast<guint8>(seen));
-}
-
-/* Lanes holding a byte that only GLib may escape. */
-Lanes glib_lanes(Lanes v) {
-  const Lanes control = reinterpret_cast<Lanes>(v < 0x20) &
-                        ~lanes_equal(v, '\t') & ~lanes_equal(v, '\n') &
-                        ~lanes_equal(v, '\r');
-  return control | reinterpret_cast<Lanes>(v >= 0x7f);
-}
-
-/* Lanes holding one of the five markup characters. */
-Lanes markup_lanes(Lanes v) {
-  return lanes_equal(v, '&') | lanes_equal(v, '<') | lanes_equal(v, '>') |
-         lanes_equal(v, '\'') | lanes_equal(v, '"');
-}
-
-/* Lanes holding anything but printable ASCII other than the markup
- * characters: one quick test that most blocks pass. */
-Lanes odd_lanes(Lanes v) {
-  const Lanes outside = reinterpret_cast<Lanes>(
-      static_cast<Lanes>(v - 0x20) >= static_cast<guint8>(0x7f - 0x20));
-  return outside | markup_lanes(v);
-}
-
-/* The 4 to 15 bytes at p as one block, some of them twice and any lanes
- * left over spaces: enough to tell whether any of them needs a look of its
- * own. Built in registers from two overlapping loads. */
-Lanes load_short(const gchar *p, gsize n) {
-  using Halves = guint64 __attribute__((vector_size(16)));
-  guint64 low, high;
-  if (n >= 8) {
-    std::memcpy(&low, p, 8);
-    std::memcpy(&high, p + n - 8, 8);
-  } else {
-    guint32 head, tail;
-    std::memcpy(&head, p, 4);
-    std::memcpy(&tail, p + n - 4, 4);
-    low = head | static_cast<guint64>(tail) << 32;
-    high = 0x2020202020202020u;
-  }
-  return reinterpret_cast<Lanes>(Halves{low, high});
-}
-
-/* Calls f(block, seen) for each block of the len >= kLanes bytes at text;
- * the first `seen` lanes of a block were in the one before. Stops as soon
- * as f returns false, and returns whether every block was seen. */
-template <typename F> bool for_each_block(const gchar *text, gsize len, F f) {
-  gsize i = 0;
-  for (; i + kLanes <= len; i += kLanes)
-    if (!f(text + i, gsize{0}))
-      return false;
-  return i == len || f(text + len - kLanes, kLanes - (len - i));
-}
-
-/* One bit per lane, lane 0 lowest, for a mask of whole lanes. */
-guint lane_bits(Lanes mask) {
-  constexpr guint64 kBit = 0x8040201008040201u;
-  constexpr guint64 kOnes = 0x0101010101010101u;
-  guint64 halves[2];
-  std::memcpy(halves, &mask, sizeof halves);
-  const auto low = static_cast<guint>(((halves[0] & kBit) * kOnes) >> 56);
-  const auto high = static_cast<guint>(((halves[1] & kBit) * kOnes) >> 56);
-  return low | high << 8;
-}
-
-/* Sets *escaped to the escaped length of the len bytes at text (G_MAXSIZE
- * if that does not fit a gsize), or returns false at the first byte that
- * only GLib's escaping may decide on. Only needed when the spare capacity
- * may be too short to escape straight into it, near the end of the buffer,
- * so one byte at a time will do. */
-bool measure_escaped(const gchar *text, gsize len, gsize *escaped) {
-  gsize sum = 0;
-  for (gsize i = 0; i < len; ++i) {
-    const guint8 width = kEscape.width[static_cast<guchar>(text[i])];
-    if (width == 0)
-      return false;
-    sum = size_sum(sum, width);
-  }
-  *escaped = sum;
-  return true;
-}
-
-/* Most pieces are a few bytes long: those are copied inline, in two
- * overlapping moves, rather than through a call.
- *
- * GCC 12 at -O3 warns of an impossible size for the runs between markup
- * characters (lanes come in order, so a run is never negative). */
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-gchar *put(gchar *out, const gchar *bytes, gsize n) {
-  if (n >= 8 && n <= 16) {
-    guint64 head, tail;
-    std::memcpy(&head, bytes, 8);
-    std::memcpy(&tail, bytes + n - 8, 8);
-    std::memcpy(out, &head, 8);
-    std::memcpy(out + n - 8, &tail, 8);
-  } else if (n >= 4 && n < 8) {
-    guint32 head, tail;
-    std::memcpy(&head, bytes, 4);
-    std::memcpy(&tail, bytes + n - 4, 4);
-    std::memcpy(out, &head, 4);
-    std::memcpy(out + n - 4, &tail, 4);
-  } else if (n < 4) {
-    for (gsize i = 0; i < n; ++i)
-      out[i] = bytes[i];
-  } else {
-    std::memcpy(out, bytes, n);
-  }
-  return out + n;
-}
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
 /* The one indentation routine: two spaces per level at out (an even
  * width). Up to eight levels take at most two overlapping stores rather
  * than a call. */
@@ -338,76 +166,16 @@ gchar *append_indent(gchar *out, gint level) {
   return out + width;
 }
 
-/* The escaped form of one byte at out, or nullptr for a byte that only GLib
- * may escape. */
-gchar *write_escaped_byte(gchar *out, guchar c) {
-  const guint8 width = kEscape.width[c];
-  if (G_LIKELY(width == 1)) {
-    *out = static_cast<gchar>(c);
-    return out + 1;
-  }
-  if (G_UNLIKELY(width == 0))
-    return nullptr;
-  std::memcpy(out, kEscape.entity[c], width);
-  return out + width;
-}
-
-/* Writes the len bytes at text escaped, at out, in one pass; returns the
- * end, or nullptr at the first byte that only GLib may escape, having then
- * written part of the text and read no further. Runs of plain bytes are
- * copied whole. */
-gchar *write_escaped(gchar *out, const gchar *text, gsize len) {
-  if (len < kLanes) {
-    /* Most short text needs nothing; the rest goes byte by byte. */
-    if (len >= 4 && !any_lane(odd_lanes(load_short(text, len))))
-      return put(out, text, len);
-    for (gsize i = 0; i < len && out != nullptr; ++i)
-      out = write_escaped_byte(out, static_cast<guchar>(text[i]));
-    return out;
-  }
-  const bool done =
-      for_each_block(text, len, [&](const gchar *block, gsize seen) {
-        const Lanes v = load_block(block);
-        const Lanes unseen = unseen_lanes(seen);
-        if (G_LIKELY(!any_lane(odd_lanes(v) & unseen))) {
-          out = put(out, block + seen, kLanes - seen);
-          return true;
-        }
-        /* Lanes already seen held no such byte, or the block before would have
-         * stopped here. */
-        if (G_UNLIKELY(any_lane(glib_lanes(v))))
-          return false;
-        guint markup = lane_bits(markup_lanes(v) & unseen);
-        gsize from = seen;
-        while (markup != 0) {
-          const auto at = static_cast<gsize>(__builtin_ctz(markup));
-          markup &= markup - 1;
-          out = put(out, block + from, at - from);
-          out = write_escaped_byte(out, static_cast<guchar>(block[at]));
-          from = at + 1;
-        }
-        out = put(out, block + from, kLanes - from);
-        return true;
-      });
-  return done ? out : nullptr;
-}
-
-/* The widest a byte can become: "&apos;" and "&quot;". */
-constexpr gsize kWidest = 6;
-
 /* Appends what prefix(out) writes (prefix_len bytes), the escaped text, and
  * what suffix(out) writes (suffix_len bytes); each returns its end.
  *
- * Printable ASCII, tab, line feed and carriage return the library escapes
- * itself. Any other byte sends the whole text through
- * g_markup_escape_text(), over the NUL-terminated string, so that GLib
- * keeps the last word on what it treats specially; its escaped copy is
- * freed before returning.
- *
  * When the spare capacity holds the widest escaping, the text is escaped
- * straight into it in one pass. Otherwise, and when GLib must escape, the
- * exact length is measured first and the string grown by just that, so
- * that it grows as GLib would grow it.
+ * straight into it in one pass. Otherwise the exact length is measured
+ * first and the string grown by just that, so that it grows as GLib would
+ * grow it. Text the engine leaves to GLib goes whole through
+ * g_markup_escape_text(), over the NUL-terminated string, so that GLib
+ * keeps the last word on what it treats specially; its copy is freed
+ * before returning.
  *
  * Flattened: at -O2, as distributions build, GCC would otherwise keep the
  * escaping loop out of line, which costs some 7 % of the time. */
@@ -419,10 +187,10 @@ append_around_escaped(GString *str, gsize prefix_len, Prefix prefix,
   const gsize fixed = size_sum(prefix_len, suffix_len);
   const gsize spare = str->allocated_len - str->len - 1;
   bool glib = false;
-  if (G_LIKELY(fixed <= spare && len <= (spare - fixed) / kWidest)) {
+  if (G_LIKELY(fixed <= spare && len <= (spare - fixed) / xmltag::kWidest)) {
     /* Only spare capacity is written until the text is known to be the
      * library's to escape. */
-    gchar *end = write_escaped(prefix(str->str + str->len), text, len);
+    gchar *end = xmltag::escape(prefix(str->str + str->len), text, len);
     if (G_LIKELY(end != nullptr)) {
       end = suffix(end);
       *end = '\0';
@@ -434,14 +202,14 @@ append_around_escaped(GString *str, gsize prefix_len, Prefix prefix,
 
   gsize escaped_len = 0;
   gchar *copy = nullptr;
-  if (glib || !measure_escaped(text, len, &escaped_len)) {
+  if (glib || !xmltag::escaped_length(text, len, &escaped_len)) {
     copy = g_markup_escape_text(text, -1);
     escaped_len = std::strlen(copy);
   }
   gchar *out = extend(str, size_sum(fixed, escaped_len));
   out = prefix(out);
   out = copy != nullptr ? put(out, copy, escaped_len)
-                        : write_escaped(out, text, len);
+                        : xmltag::escape(out, text, len);
   suffix(out);
   g_free(copy);
 }
