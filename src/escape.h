@@ -164,8 +164,8 @@ inline Mask c1_control(Lanes v, const Context &c) {
   return (c.prev1 == 0xc2) & (v < 0xa0) & (v != 0x85);
 }
 
-/* Whether the text ends inside a sequence: a lead byte with fewer
- * continuation bytes after it than it needs. len >= 3. */
+/* Whether the len >= 3 bytes at text end inside a sequence: a lead byte
+ * with fewer continuation bytes after it than it needs. */
 inline bool ends_inside_sequence(const gchar *text, gsize len) {
   const auto *end = reinterpret_cast<const guchar *>(text) + len;
   return end[-1] >= 0xc0 || end[-2] >= 0xe0 || end[-3] >= 0xf0;
@@ -280,6 +280,9 @@ struct Walk {
   const gchar *text;
   int utf8 = -1; /* whether GLib leaves well-formed UTF-8 to us; -1: unasked */
   bool non_ascii = false;
+  /* The block before ended inside a sequence: this one must go on with it.
+   * Only a block with bytes from 0x80 up can. */
+  bool pending = false;
 
   bool utf8_allowed() {
     if (utf8 < 0)
@@ -302,10 +305,15 @@ bool escape_block(Out &out, Walk &walk, const gchar *block, gsize at, Lanes v,
     if (!walk.utf8_allowed())
       return false;
     walk.non_ascii = true;
+    walk.pending = ends_inside_sequence(block, kLanes);
+    /* Lanes past the end count too: in short text they are the spaces that
+     * show a sequence cut off. */
     const Context c = context(walk.text, at);
-    if (bits_of(ill_formed(v, c)) & lanes)
+    if (bits_of(ill_formed(v, c)) & lanes_from(first))
       return false;
     expand |= bits_of(c1_control(v, c)) & lanes;
+  } else if (walk.pending) {
+    return false;
   }
   gsize from = first;
   while (expand != 0) {
@@ -374,9 +382,11 @@ template <typename Out> bool escape(Out &out, const gchar *text, gsize len) {
   gsize at = 0;
   for (; at + kLanes <= len; at += kLanes) {
     const Lanes v = load(text + at);
-    if (G_LIKELY(bits_of(odd(v)) == 0))
+    if (G_LIKELY(bits_of(odd(v)) == 0)) {
+      if (G_UNLIKELY(walk.pending))
+        return false;
       out.block(v);
-    else if (!escape_block(out, walk, text + at, at, v, 0, kLanes))
+    } else if (!escape_block(out, walk, text + at, at, v, 0, kLanes))
       return false;
   }
   if (at < len) {
@@ -385,9 +395,11 @@ template <typename Out> bool escape(Out &out, const gchar *text, gsize len) {
     const gsize last = len - kLanes;
     const gsize seen = at - last;
     const Lanes v = load(text + last);
-    if (G_LIKELY((bits_of(odd(v)) & lanes_from(seen)) == 0))
+    if (G_LIKELY((bits_of(odd(v)) & lanes_from(seen)) == 0)) {
+      if (G_UNLIKELY(walk.pending))
+        return false;
       out.copy(text + at, len - at);
-    else if (!escape_block(out, walk, text + last, last, v, seen, kLanes))
+    } else if (!escape_block(out, walk, text + last, last, v, seen, kLanes))
       return false;
   }
   return !(walk.non_ascii && ends_inside_sequence(text, len));
