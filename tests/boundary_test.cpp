@@ -131,7 +131,8 @@ const GuardedCall kGuardedCalls[] = {
 };
 
 // Bytes of every kind an input is made of: repeated to each length.
-const char *const kFillings[] = {"a", "&", "a\"b<", "\xc3\xa9", "\x01"};
+const char *const kFillings[] = {
+    "a", "&", "a\"b<", "\xc3\xa9", "\xe6\x97\xa5", "\xc2\x80<", "\x01"};
 
 // Every length from 0 to three blocks, against either guard, each input
 // of each function, in a string with room to spare and in one that must
@@ -164,9 +165,21 @@ TEST(Boundaries, NoReadOutsideAnyInput) {
 }
 
 // What values and text are made of, from the narrowest escaping to the
-// widest, with and without bytes left to GLib.
+// widest (a C1 control: two bytes to six), UTF-8 of every length, and bytes
+// left to GLib.
 const char *const kEscapingCases[] = {
-    "a", "\"", "'", "&", "<", ">", "a&b<c>d\"e'f", "\xc3\xa9", "a\x7f",
+    "a",
+    "\"",
+    "'",
+    "&",
+    "<",
+    ">",
+    "a&b<c>d\"e'f",
+    "\xc3\xa9",
+    "\xe6\x97\xa5\xf0\x9f\x98\x80",
+    "\xc2\x80",
+    "\xc2\x9f\"",
+    "a\x7f",
 };
 
 // A string whose buffer holds 256 bytes, filled to every length: the
