@@ -3,7 +3,7 @@
 # one whole document: a figure that stays the same from run to run, however
 # busy the machine is.
 #
-#   bench/callgrind.sh BENCH_BINARY [--items=N]
+#   bench/callgrind.sh BENCH_BINARY [--document=DOC] [--items=N]
 set -euo pipefail
 
 bench=$1

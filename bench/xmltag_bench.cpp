@@ -1,11 +1,16 @@
-// The same catalog document, written in one run by this library and by the
+// The same catalog documents, written in one run by this library and by the
 // streaming writers a GLib program could pick instead, with a bound: the
-// same output appended line by line, already rendered.
+// same output appended line by line, already rendered. Two catalogs of the
+// same shape: one mostly in ASCII, one in the languages a fleet's users
+// write, where most values hold bytes from 0x80 up.
 //
 //   xmltag_bench [--items=N] [Google Benchmark flags]
-//   xmltag_bench --once=WRITER [--items=N]   one document, for callgrind
+//   xmltag_bench --once=WRITER [--document=DOC] [--items=N]
+//       one document, for callgrind and instruction counts; WRITER none
+//       prepares everything and writes nothing, for subtracting set-up.
 //
-// WRITER: xmltag, libxml2, tinyxml2, printf, bound.
+// WRITER: xmltag, libxml2, tinyxml2, printf, bound. DOC: catalog
+// (the default), international.
 
 #include "alloc_count.h"
 #include "xmltag.h"
@@ -30,8 +35,15 @@ struct Item {
 };
 
 int g_items = 20000;
-std::vector<Item> g_catalog;
-std::vector<std::string> g_rendered_lines; // the bound's input
+
+// One document: its items, and the bound's input, its lines rendered.
+struct Document {
+  const char *name;
+  std::vector<Item> items;
+  std::vector<std::string> lines;
+};
+
+Document g_documents[] = {{"catalog", {}, {}}, {"international", {}, {}}};
 
 // Text of 10 to 100 bytes; about a third of it needs escaping, and some of
 // it is non-ASCII UTF-8.
@@ -69,28 +81,83 @@ std::string Text(std::mt19937 &rng, int min, int max) {
   return s;
 }
 
-void BuildCatalog() {
-  std::mt19937 rng(20261223);
-  g_catalog.clear();
-  for (int i = 0; i < g_items; ++i) {
-    Item item;
-    item.id = "item-" + std::to_string(100000 + i);
-    item.sku = Text(rng, 6, 16);
-    item.category = Text(rng, 4, 20);
-    item.title = Text(rng, 10, 100);
-    item.description = Text(rng, 10, 100);
-    g_catalog.push_back(std::move(item));
+// Text of 10 to 100 bytes in one language of those a fleet's users write
+// (German, Russian, Japanese, and prices and emoji among them), with the
+// same third of markup characters as above; nearly every value holds bytes
+// from 0x80 up.
+std::string InternationalText(std::mt19937 &rng, int min, int max) {
+  static const std::vector<std::vector<const char *>> kLanguages = {
+      {"Gr\xc3\xb6\xc3\x9f"
+       "e",
+       "Stra\xc3\x9f"
+       "e",
+       "B\xc3\xbc"
+       "cher",
+       "sch\xc3\xb6n", "K\xc3\xa4se",
+       "\xc3\xbc"
+       "ber",
+       "Rahmen", "blau", "gro\xc3\x9f"},
+      {"\xd0\xba\xd0\xbd\xd0\xb8\xd0\xb3\xd0\xb0",
+       "\xd1\x81\xd0\xb8\xd0\xbd\xd0\xb8\xd0\xb9",
+       "\xd0\xb1\xd0\xbe\xd0\xbb\xd1\x8c\xd1\x88\xd0\xbe\xd0\xb9",
+       "\xd1\x81\xd1\x82\xd0\xb0\xd0\xbb\xd1\x8c",
+       "\xd1\x80\xd0\xb0\xd0\xbc\xd0\xba\xd0\xb0", "12\xd0\xbc\xd0\xbc"},
+      {"\xe6\x97\xa5\xe6\x9c\xac", "\xe6\x9d\xb1\xe4\xba\xac",
+       "\xe9\x9d\x92\xe3\x81\x84", "\xe9\x8b\xbc\xe9\x89\x84",
+       "\xe5\xa4\xa7\xe3\x81\x8d\xe3\x81\x84",
+       "\xe3\x83\x95\xe3\x83\xac\xe3\x83\xbc\xe3\x83\xa0"},
+      {"\xe2\x82\xac"
+       "5",
+       "10 \xe2\x82\xac", "\xf0\x9f\x98\x80", "\xf0\x9f\x93\xa6", "caf\xc3\xa9",
+       "x2"}};
+  static const char *const kEscaped[] = {"&", "<b>", "\"quoted\"", "it's",
+                                         "a > b"};
+  std::uniform_int_distribution<int> len(min, max);
+  const size_t target = static_cast<size_t>(len(rng));
+  const int kind = std::uniform_int_distribution<int>(0, 5)(rng);
+  const auto &words = kLanguages[rng() % kLanguages.size()];
+  std::string s;
+  while (s.size() < target) {
+    if (!s.empty())
+      s += ' ';
+    s += words[rng() % words.size()];
+    if (kind < 2 && rng() % 4 == 0)
+      s += std::string(" ") + kEscaped[rng() % G_N_ELEMENTS(kEscaped)];
+  }
+  s.resize(target);
+  while (!g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr))
+    s.pop_back();
+  return s;
+}
+
+void BuildDocuments() {
+  using TextFunction = std::string (*)(std::mt19937 &, int, int);
+  const TextFunction kTexts[] = {Text, InternationalText};
+  for (size_t d = 0; d < G_N_ELEMENTS(g_documents); ++d) {
+    std::mt19937 rng(20261223);
+    const TextFunction text = kTexts[d];
+    std::vector<Item> &items = g_documents[d].items;
+    items.clear();
+    for (int i = 0; i < g_items; ++i) {
+      Item item;
+      item.id = "item-" + std::to_string(100000 + i);
+      item.sku = text(rng, 6, 16);
+      item.category = text(rng, 4, 20);
+      item.title = text(rng, 10, 100);
+      item.description = text(rng, 10, 100);
+      items.push_back(std::move(item));
+    }
   }
 }
 
 // --- the writers; each writes one whole document and returns its size ---
 
 extern "C" __attribute__((noinline)) size_t
-bench_write_xmltag(GString **result) {
+bench_write_xmltag(const Document *doc, GString **result) {
   GString *out = g_string_new(nullptr);
   gint depth = 0;
   xml_tag_start_element(out, "catalog", &depth, TRUE, FALSE, TRUE, NULL);
-  for (const Item &item : g_catalog) {
+  for (const Item &item : doc->items) {
     xml_tag_start_element(out, "item", &depth, TRUE, FALSE, TRUE, "id",
                           item.id.c_str(), "sku", item.sku.c_str(), "category",
                           item.category.c_str(), NULL);
@@ -108,14 +175,15 @@ bench_write_xmltag(GString **result) {
   return size;
 }
 
-extern "C" __attribute__((noinline)) size_t bench_write_libxml2() {
+extern "C" __attribute__((noinline)) size_t
+bench_write_libxml2(const Document *doc) {
   xmlBufferPtr buffer = xmlBufferCreate();
   xmlTextWriterPtr w = xmlNewTextWriterMemory(buffer, 0);
   xmlTextWriterSetIndent(w, 1);
   xmlTextWriterSetIndentString(w, BAD_CAST "  ");
   auto x = [](const std::string &s) { return BAD_CAST s.c_str(); };
   xmlTextWriterStartElement(w, BAD_CAST "catalog");
-  for (const Item &item : g_catalog) {
+  for (const Item &item : doc->items) {
     xmlTextWriterStartElement(w, BAD_CAST "item");
     xmlTextWriterWriteAttribute(w, BAD_CAST "id", x(item.id));
     xmlTextWriterWriteAttribute(w, BAD_CAST "sku", x(item.sku));
@@ -133,10 +201,11 @@ extern "C" __attribute__((noinline)) size_t bench_write_libxml2() {
   return size;
 }
 
-extern "C" __attribute__((noinline)) size_t bench_write_tinyxml2() {
+extern "C" __attribute__((noinline)) size_t
+bench_write_tinyxml2(const Document *doc) {
   tinyxml2::XMLPrinter printer(nullptr, false);
   printer.OpenElement("catalog");
-  for (const Item &item : g_catalog) {
+  for (const Item &item : doc->items) {
     printer.OpenElement("item");
     printer.PushAttribute("id", item.id.c_str());
     printer.PushAttribute("sku", item.sku.c_str());
@@ -168,10 +237,11 @@ void AppendLine(GString *out, int depth, const char *format, ...) {
   g_free(line);
 }
 
-extern "C" __attribute__((noinline)) size_t bench_write_printf() {
+extern "C" __attribute__((noinline)) size_t
+bench_write_printf(const Document *doc) {
   GString *out = g_string_new(nullptr);
   AppendLine(out, 0, "<catalog>\n");
-  for (const Item &item : g_catalog) {
+  for (const Item &item : doc->items) {
     AppendLine(out, 1, "<item id=\"%s\" sku=\"%s\" category=\"%s\">\n",
                item.id.c_str(), item.sku.c_str(), item.category.c_str());
     AppendLine(out, 2, "<title>%s</title>\n", item.title.c_str());
@@ -186,9 +256,10 @@ extern "C" __attribute__((noinline)) size_t bench_write_printf() {
   return size;
 }
 
-extern "C" __attribute__((noinline)) size_t bench_write_bound() {
+extern "C" __attribute__((noinline)) size_t
+bench_write_bound(const Document *doc) {
   GString *out = g_string_new(nullptr);
-  for (const std::string &line : g_rendered_lines)
+  for (const std::string &line : doc->lines)
     g_string_append_len(out, line.data(), static_cast<gssize>(line.size()));
   size_t size = out->len;
   g_string_free(out, TRUE);
@@ -197,11 +268,12 @@ extern "C" __attribute__((noinline)) size_t bench_write_bound() {
 
 struct Writer {
   const char *name;
-  size_t (*write)();
+  size_t (*write)(const Document *);
 };
 
 const Writer kWriters[] = {
-    {"xmltag", [] { return bench_write_xmltag(nullptr); }},
+    {"xmltag",
+     [](const Document *doc) { return bench_write_xmltag(doc, nullptr); }},
     {"libxml2", bench_write_libxml2},
     {"tinyxml2", bench_write_tinyxml2},
     {"printf", bench_write_printf},
@@ -209,33 +281,39 @@ const Writer kWriters[] = {
 };
 
 // The one function callgrind counts in (--toggle-collect=bench_once).
-extern "C" __attribute__((noinline)) size_t bench_once(const Writer *writer) {
-  return writer->write();
+extern "C" __attribute__((noinline)) size_t bench_once(const Writer *writer,
+                                                       const Document *doc) {
+  return writer->write(doc);
 }
 
-void PrepareBound() {
-  GString *doc = nullptr;
-  bench_write_xmltag(&doc);
-  g_rendered_lines.clear();
-  const char *p = doc->str;
+void PrepareBound(Document &doc) {
+  GString *text = nullptr;
+  bench_write_xmltag(&doc, &text);
+  doc.lines.clear();
+  const char *p = text->str;
   while (*p) {
     const char *nl = std::strchr(p, '\n');
-    g_rendered_lines.emplace_back(p, static_cast<size_t>(nl - p + 1));
+    doc.lines.emplace_back(p, static_cast<size_t>(nl - p + 1));
     p = nl + 1;
   }
-  g_string_free(doc, TRUE);
+  g_string_free(text, TRUE);
 }
 
-void RunWriter(benchmark::State &state, const Writer *writer) {
+struct Job {
+  const Writer *writer;
+  const Document *doc;
+};
+
+void RunWriter(benchmark::State &state, Job run) {
   // One untimed document for the heap figures.
   StartCounting();
-  const size_t bytes = writer->write();
+  const size_t bytes = run.writer->write(run.doc);
   StopCounting();
   const long allocations = AllocationCount();
   const long peak = PeakBytes();
 
   for (auto _ : state)
-    benchmark::DoNotOptimize(writer->write());
+    benchmark::DoNotOptimize(run.writer->write(run.doc));
 
   state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
   state.counters["bytes"] = static_cast<double>(bytes);
@@ -245,7 +323,8 @@ void RunWriter(benchmark::State &state, const Writer *writer) {
       static_cast<double>(peak) / static_cast<double>(bytes);
 }
 
-// Prints, after the usual table, each writer's time against this library's.
+// Prints, after the usual table, each writer's time against this library's,
+// document by document. Benchmarks are named WRITER/DOCUMENT.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
   SummaryReporter() : ConsoleReporter(OO_Tabular) {}
@@ -259,24 +338,28 @@ public:
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    auto ours = results_.find("xmltag");
-    if (ours == results_.end())
-      return;
-    const double our_time = ours->second.GetAdjustedRealTime();
-    std::printf("\n%-10s %12s %10s %12s %10s %12s %18s\n", "writer", "ms/doc",
-                "MB/s", "allocs/doc", "bytes", "peak/bytes", "time vs xmltag");
-    for (const Writer &w : kWriters) {
-      auto it = results_.find(w.name);
-      if (it == results_.end())
+    for (const Document &doc : g_documents) {
+      const std::string suffix = std::string("/") + doc.name;
+      auto ours = results_.find(std::string("xmltag") + suffix);
+      if (ours == results_.end())
         continue;
-      const Run &r = it->second;
-      const double ms = r.GetAdjustedRealTime(); // registered in ms
-      const double bytes = r.counters.at("bytes");
-      std::printf("%-10s %12.3f %10.1f %12.0f %10.0f %12.2f %17.2fx\n", w.name,
-                  ms, bytes / (ms / 1e3) / 1e6,
-                  r.counters.at("allocs/doc").value, bytes,
-                  r.counters.at("peak/bytes").value,
-                  r.GetAdjustedRealTime() / our_time);
+      const double our_time = ours->second.GetAdjustedRealTime();
+      std::printf("\n%s\n%-10s %12s %10s %12s %10s %12s %18s\n", doc.name,
+                  "writer", "ms/doc", "MB/s", "allocs/doc", "bytes",
+                  "peak/bytes", "time vs xmltag");
+      for (const Writer &w : kWriters) {
+        auto it = results_.find(w.name + suffix);
+        if (it == results_.end())
+          continue;
+        const Run &r = it->second;
+        const double ms = r.GetAdjustedRealTime(); // registered in ms
+        const double bytes = r.counters.at("bytes");
+        std::printf("%-10s %12.3f %10.1f %12.0f %10.0f %12.2f %17.2fx\n",
+                    w.name, ms, bytes / (ms / 1e3) / 1e6,
+                    r.counters.at("allocs/doc").value, bytes,
+                    r.counters.at("peak/bytes").value,
+                    r.GetAdjustedRealTime() / our_time);
+      }
     }
   }
 
@@ -288,32 +371,51 @@ private:
 
 int main(int argc, char **argv) {
   const char *once = nullptr;
+  const char *document = "catalog";
   std::vector<char *> rest;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--items=", 8) == 0)
       g_items = std::atoi(argv[i] + 8);
     else if (std::strncmp(argv[i], "--once=", 7) == 0)
       once = argv[i] + 7;
+    else if (std::strncmp(argv[i], "--document=", 11) == 0)
+      document = argv[i] + 11;
     else
       rest.push_back(argv[i]);
   }
-  BuildCatalog();
-  PrepareBound();
+  BuildDocuments();
+  for (Document &doc : g_documents)
+    PrepareBound(doc);
 
   if (once) {
+    const Document *doc = nullptr;
+    for (const Document &d : g_documents)
+      if (std::strcmp(d.name, document) == 0)
+        doc = &d;
+    if (doc == nullptr) {
+      std::fprintf(stderr, "unknown document %s\n", document);
+      return 2;
+    }
+    if (std::strcmp(once, "none") == 0) {
+      std::printf("0\n");
+      return 0;
+    }
     for (const Writer &w : kWriters)
       if (std::strcmp(w.name, once) == 0) {
-        std::printf("%zu\n", bench_once(&w));
+        std::printf("%zu\n", bench_once(&w, doc));
         return 0;
       }
     std::fprintf(stderr, "unknown writer %s\n", once);
     return 2;
   }
 
-  for (const Writer &w : kWriters)
-    benchmark::RegisterBenchmark(w.name, RunWriter, &w)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+  for (const Document &doc : g_documents)
+    for (const Writer &w : kWriters)
+      benchmark::RegisterBenchmark(
+          (std::string(w.name) + "/" + doc.name).c_str(), RunWriter,
+          Job{&w, &doc})
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
 
   int rest_argc = static_cast<int>(rest.size());
   benchmark::Initialize(&rest_argc, rest.data());

@@ -45,7 +45,13 @@ BUILD_PACKAGES=(cmake ninja-build g++ gcc pkg-config libglib2.0-dev)
 TEST_PACKAGES=(googletest libgtest-dev binutils abigail-tools libexpat1-dev
   valgrind clang libclang-rt-14-dev libbenchmark-dev libxml2-dev
   libtinyxml2-dev)
+# The benchmark's other writers, and what measures them.
+BENCH_PACKAGES=(libbenchmark-dev libxml2-dev libtinyxml2-dev valgrind
+  qemu-user)
 # The cross build for 64-bit Arm and the emulator that runs its tests.
 CROSS_PACKAGES=(gcc-aarch64-linux-gnu g++-aarch64-linux-gnu qemu-user
   libglib2.0-dev:arm64 libgtest-dev:arm64 libexpat1-dev:arm64
   libstdc++6:arm64)
+# The benchmark cross-built for 64-bit Arm.
+CROSS_BENCH_PACKAGES=(libbenchmark-dev:arm64 libxml2-dev:arm64
+  libtinyxml2-dev:arm64)
