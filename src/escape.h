@@ -42,8 +42,14 @@ namespace xmltag {
 constexpr gsize kWidest = 6;
 
 /* Whether the running GLib (not the one the library was built against)
- * escapes non-ASCII text by the rule above. */
-bool utf8_rule_known();
+ * escapes non-ASCII text by the rule above. GLib's escaping has walked its
+ * input byte by byte since 2.59.2, copying well-formed UTF-8 and writing
+ * references for the C1 controls; that is established for 2.66 to 2.90. On
+ * any other release, non-ASCII text goes to GLib. */
+inline bool utf8_rule_known() {
+  return glib_major_version == 2 && glib_minor_version >= 66 &&
+         glib_minor_version <= 90;
+}
 
 /* Sets *escaped to the length the len bytes at text take escaped
  * (G_MAXSIZE if that does not fit a gsize), or returns false when GLib
@@ -123,10 +129,27 @@ inline Mask odd(Lanes v) {
   return (shifted < 0x21) | markup(v);
 }
 
-/* Lanes holding a control character that only GLib may escape. */
-inline Mask control(Lanes v) {
-  const Mask kept = (v == '\t') | (v == '\n') | (v == '\r');
-  return ((v < 0x20) & ~kept) | (v == 0x7f);
+/* The top bit of each lane, as bits: lanes from 0x80 up. */
+inline Bits high_bits(Lanes v) {
+#if defined(__SSE2__)
+  return static_cast<Bits>(_mm_movemask_epi8(reinterpret_cast<__m128i>(v)));
+#else
+  return bits_of(reinterpret_cast<SignedLanes>(v) < 0);
+#endif
+}
+
+/* v - c in each lane, or 0 where that would go below 0. */
+inline Lanes saturating_sub(Lanes v, guint8 c) {
+#if defined(__SSE2__)
+  return reinterpret_cast<Lanes>(_mm_subs_epu8(
+      reinterpret_cast<__m128i>(v), _mm_set1_epi8(static_cast<char>(c))));
+#elif defined(XMLTAG_NEON_MASKS)
+  return reinterpret_cast<Lanes>(
+      vqsubq_u8(reinterpret_cast<uint8x16_t>(v), vdupq_n_u8(c)));
+#else
+  const Lanes below = reinterpret_cast<Lanes>(v < c);
+  return (v - c) & ~below;
+#endif
 }
 
 /* The three bytes before each lane: loaded from the text where they are
@@ -143,25 +166,39 @@ inline Context context(const gchar *text, gsize at) {
   return {load(padded + 2), load(padded + 1), load(padded)};
 }
 
-/* Lanes of ill-formed UTF-8, given the bytes before them: a continuation
- * byte where none is due or none where one is; a lead byte that is never
- * used (C0, C1, F5 to FF); the second byte of an overlong form, a surrogate
- * or a value above U+10FFFF. */
-inline Mask ill_formed(Lanes v, const Context &c) {
-  const Mask continuation = reinterpret_cast<SignedLanes>(v) <
-                            static_cast<gint8>(-64); /* 0x80-0xbf */
-  const Mask due = (c.prev1 >= 0xc0) | (c.prev2 >= 0xe0) | (c.prev3 >= 0xf0);
-  const Mask unused = ((v & 0xfe) == 0xc0) | (v >= 0xf5);
-  const Mask second =
-      ((c.prev1 == 0xe0) & (v < 0xa0)) | ((c.prev1 == 0xed) & (v >= 0xa0)) |
-      ((c.prev1 == 0xf0) & (v < 0x90)) | ((c.prev1 == 0xf4) & (v >= 0x90));
-  return (continuation ^ due) | unused | second;
-}
-
-/* Lanes holding the second byte of U+0080 to U+0084 or U+0086 to U+009F,
- * in well-formed text. */
-inline Mask c1_control(Lanes v, const Context &c) {
-  return (c.prev1 == 0xc2) & (v < 0xa0) & (v != 0x85);
+/* Checks the UTF-8 of a block, given the bytes before its lanes: returns
+ * the lanes of ill-formed UTF-8, and sets *c1 to those holding the second
+ * byte of U+0080 to U+0084 or U+0086 to U+009F.
+ *
+ * Ill-formed: a continuation byte where none is due, or none where one
+ * is; a lead byte that is never used (C0, C1, F5 to FF), found in the lane
+ * after it; the second byte of an overlong form, a surrogate or a value
+ * above U+10FFFF. A continuation is due after a lead of two bytes or more
+ * (C0 up), two after one of three or more (E0 up), three after one of four
+ * (F0 up): subtracting 0x40, 0x60 and 0x70 leaves the top bit set just
+ * where they are. The leads that need more than that (C0 to C2, E0, ED to
+ * FF) are rare in most text, and looked at only where there. */
+inline Bits check_utf8(Lanes v, const Context &c, Bits *c1) {
+  const Bits continuation = bits_of(reinterpret_cast<SignedLanes>(v) <
+                                    static_cast<gint8>(-64)); /* 0x80-0xbf */
+  const Bits due =
+      high_bits(saturating_sub(c.prev1, 0x40) | saturating_sub(c.prev2, 0x60) |
+                saturating_sub(c.prev3, 0x70));
+  Bits bad = continuation ^ due;
+  *c1 = 0;
+  const Lanes lead = c.prev1;
+  const Mask c0_c1 = (lead & 0xfe) == 0xc0, c2 = lead == 0xc2,
+             e0 = lead == 0xe0, from_ed = saturating_sub(lead, 0xec) != 0;
+  if (G_UNLIKELY(bits_of(c0_c1 | c2 | e0 | from_ed) != 0)) {
+    const Mask ed = lead == 0xed, f0 = lead == 0xf0, f4 = lead == 0xf4;
+    const Mask unused = c0_c1 | (saturating_sub(lead, 0xf4) != 0);
+    const Mask from_a0 = saturating_sub(v, 0x9f) != 0;
+    const Mask from_90 = saturating_sub(v, 0x8f) != 0;
+    bad |= bits_of(unused | (e0 & ~from_a0) | (ed & from_a0) | (f0 & ~from_90) |
+                   (f4 & from_90));
+    *c1 = bits_of(c2 & ~from_a0 & (v != 0x85));
+  }
+  return bad;
 }
 
 /* Whether the len >= 3 bytes at text end inside a sequence: a lead byte
@@ -280,40 +317,56 @@ struct Walk {
   const gchar *text;
   int utf8 = -1; /* whether GLib leaves well-formed UTF-8 to us; -1: unasked */
   bool non_ascii = false;
-  /* The block before ended inside a sequence: this one must go on with it.
-   * Only a block with bytes from 0x80 up can. */
-  bool pending = false;
+  /* Where the last block with bytes from 0x80 up ended: a block there
+   * without any must not find a sequence left open before it. */
+  gsize high_end = 0;
 
   bool utf8_allowed() {
     if (utf8 < 0)
       utf8 = utf8_rule_known() ? 1 : 0;
     return utf8 != 0;
   }
+
+  /* Whether the ASCII from at on cuts off a sequence. */
+  bool cut_off_at(gsize at) const {
+    return non_ascii && at == high_end && ends_inside_sequence(text, at);
+  }
 };
 
-/* The lanes first to end - 1 of the block at text + at, holding v, one of
- * them at least odd: written with their markup characters and C1 controls
+/* The lanes first to end - 1 of the block at text + at, holding v, of which
+ * odd_lanes are odd: written with their markup characters and C1 controls
  * escaped; false, at once, for anything GLib must escape. */
 template <typename Out>
 bool escape_block(Out &out, Walk &walk, const gchar *block, gsize at, Lanes v,
-                  gsize first, gsize end) {
+                  Bits odd_lanes, gsize first, gsize end) {
   const Bits lanes = lanes_from(first) & ~lanes_from(end);
-  if (bits_of(control(v)) & lanes)
-    return false;
   Bits expand = bits_of(markup(v)) & lanes;
-  if (bits_of(reinterpret_cast<SignedLanes>(v) < 0) & lanes) {
+  const Bits high = high_bits(v) & lanes;
+  /* The rest are below a space or DEL: only tab, line feed and carriage
+   * return are the library's. */
+  for (Bits other = odd_lanes & lanes & ~expand & ~high; other != 0;
+       other &= other - 1) {
+    const char c = block[first_lane(other)];
+    if (c != '\t' && c != '\n' && c != '\r')
+      return false;
+  }
+  if (high != 0) {
     if (!walk.utf8_allowed())
       return false;
     walk.non_ascii = true;
-    walk.pending = ends_inside_sequence(block, kLanes);
+    walk.high_end = at + kLanes;
     /* Lanes past the end count too: in short text they are the spaces that
      * show a sequence cut off. */
-    const Context c = context(walk.text, at);
-    if (bits_of(ill_formed(v, c)) & lanes_from(first))
+    Bits c1;
+    if (check_utf8(v, context(walk.text, at), &c1) & lanes_from(first))
       return false;
-    expand |= bits_of(c1_control(v, c)) & lanes;
-  } else if (walk.pending) {
+    expand |= c1 & lanes;
+  } else if (walk.cut_off_at(at + first)) {
     return false;
+  }
+  if (expand == 0 && first == 0 && end == kLanes) {
+    out.block(v);
+    return true;
   }
   gsize from = first;
   while (expand != 0) {
@@ -367,8 +420,9 @@ template <typename Out> bool escape_short(Out &out, Walk &walk, gsize len) {
   std::memcpy(padded + 3, walk.text, len);
   Walk inside = walk;
   inside.text = padded;
+  const Lanes v = load(padded + 3);
   const bool done =
-      escape_block(out, inside, padded + 3, 3, load(padded + 3), 0, len);
+      escape_block(out, inside, padded + 3, 3, v, bits_of(odd(v)), 0, len);
   walk.utf8 = inside.utf8;
   return done;
 }
@@ -382,12 +436,15 @@ template <typename Out> bool escape(Out &out, const gchar *text, gsize len) {
   gsize at = 0;
   for (; at + kLanes <= len; at += kLanes) {
     const Lanes v = load(text + at);
-    if (G_LIKELY(bits_of(odd(v)) == 0)) {
-      if (G_UNLIKELY(walk.pending))
+    const Bits odd_lanes = bits_of(odd(v));
+    if (G_LIKELY(odd_lanes == 0)) {
+      if (G_UNLIKELY(walk.cut_off_at(at)))
         return false;
       out.block(v);
-    } else if (!escape_block(out, walk, text + at, at, v, 0, kLanes))
+    } else if (!escape_block(out, walk, text + at, at, v, odd_lanes, 0,
+                             kLanes)) {
       return false;
+    }
   }
   if (at < len) {
     /* The block that ends with the text: only its lanes not seen before
@@ -395,12 +452,15 @@ template <typename Out> bool escape(Out &out, const gchar *text, gsize len) {
     const gsize last = len - kLanes;
     const gsize seen = at - last;
     const Lanes v = load(text + last);
-    if (G_LIKELY((bits_of(odd(v)) & lanes_from(seen)) == 0)) {
-      if (G_UNLIKELY(walk.pending))
+    const Bits odd_lanes = bits_of(odd(v)) & lanes_from(seen);
+    if (G_LIKELY(odd_lanes == 0)) {
+      if (G_UNLIKELY(walk.cut_off_at(at)))
         return false;
       out.copy(text + at, len - at);
-    } else if (!escape_block(out, walk, text + last, last, v, seen, kLanes))
+    } else if (!escape_block(out, walk, text + last, last, v, odd_lanes, seen,
+                             kLanes)) {
       return false;
+    }
   }
   return !(walk.non_ascii && ends_inside_sequence(text, len));
 }
