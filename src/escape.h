@@ -266,6 +266,26 @@ inline gchar *put(gchar *out, const gchar *bytes, gsize n) {
 #pragma GCC diagnostic pop
 #endif
 
+/* put() for fewer than sixteen bytes. */
+inline void put_short(gchar *out, const gchar *bytes, gsize n) {
+  if (n >= 8) {
+    guint64 head, tail;
+    std::memcpy(&head, bytes, 8);
+    std::memcpy(&tail, bytes + n - 8, 8);
+    std::memcpy(out, &head, 8);
+    std::memcpy(out + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    guint32 head, tail;
+    std::memcpy(&head, bytes, 4);
+    std::memcpy(&tail, bytes + n - 4, 4);
+    std::memcpy(out, &head, 4);
+    std::memcpy(out + n - 4, &tail, 4);
+  } else {
+    for (gsize i = 0; i < n; ++i)
+      out[i] = bytes[i];
+  }
+}
+
 /* Writes the escaped text. Room for kWidest bytes per input byte is the
  * caller's to provide. */
 struct Writer {
@@ -414,10 +434,13 @@ template <typename Out> bool escape_short(Out &out, Walk &walk, gsize len) {
   }
   if (len == 0)
     return true;
-  gchar padded[3 + kLanes];
-  std::memset(padded, 0, 3);
-  std::memset(padded + 3, ' ', kLanes);
-  std::memcpy(padded + 3, walk.text, len);
+  /* Filled in whole stores, the text in at most two overlapping moves. */
+  gchar padded[4 + kLanes];
+  const guint32 zeros = 0;
+  const Lanes spaces = Lanes{} + ' ';
+  std::memcpy(padded, &zeros, 4);
+  std::memcpy(padded + 3, &spaces, kLanes);
+  put_short(padded + 3, walk.text, len);
   Walk inside = walk;
   inside.text = padded;
   const Lanes v = load(padded + 3);
