@@ -5,6 +5,7 @@
 // write, where most values hold bytes from 0x80 up.
 //
 //   xmltag_bench [--items=N] [Google Benchmark flags]
+//   xmltag_bench --census [--items=N]   what each document's values hold
 //   xmltag_bench --once=WRITER [--document=DOC] [--items=N]
 //       one document, for callgrind and instruction counts; WRITER none
 //       prepares everything and writes nothing, for subtracting set-up.
@@ -367,11 +368,36 @@ private:
   std::map<std::string, Run> results_;
 };
 
+// How many of each document's escaped values (five an item: the id, sku and
+// category attributes, the title and description texts) hold a byte from
+// 0x80 up, and how many a markup character.
+void PrintCensus() {
+  std::printf("%-14s %8s %10s %8s\n", "document", "values", "non-ASCII",
+              "markup");
+  for (const Document &doc : g_documents) {
+    long values = 0, non_ascii = 0, markup = 0;
+    for (const Item &item : doc.items)
+      for (const std::string *v : {&item.id, &item.sku, &item.category,
+                                   &item.title, &item.description}) {
+        ++values;
+        bool high = false, special = false;
+        for (unsigned char c : *v) {
+          high |= c >= 0x80;
+          special |= std::strchr("&<>'\"", c) != nullptr && c != 0;
+        }
+        non_ascii += high;
+        markup += special;
+      }
+    std::printf("%-14s %8ld %10ld %8ld\n", doc.name, values, non_ascii, markup);
+  }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   const char *once = nullptr;
   const char *document = "catalog";
+  bool census = false;
   std::vector<char *> rest;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--items=", 8) == 0)
@@ -380,6 +406,8 @@ int main(int argc, char **argv) {
       once = argv[i] + 7;
     else if (std::strncmp(argv[i], "--document=", 11) == 0)
       document = argv[i] + 11;
+    else if (std::strcmp(argv[i], "--census") == 0)
+      census = true;
     else
       rest.push_back(argv[i]);
   }
@@ -387,6 +415,10 @@ int main(int argc, char **argv) {
   for (Document &doc : g_documents)
     PrepareBound(doc);
 
+  if (census) {
+    PrintCensus();
+    return 0;
+  }
   if (once) {
     const Document *doc = nullptr;
     for (const Document &d : g_documents)
