@@ -39,19 +39,44 @@ need_packages() {
     apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# What building the library and its example takes.
-BUILD_PACKAGES=(cmake ninja-build g++ gcc pkg-config libglib2.0-dev)
-# What the host test suite adds to that.
+# What building the library and its example takes (CMake's default
+# generator, Makefiles, needs make; the presets use Ninja).
+BUILD_PACKAGES=(cmake make ninja-build g++ gcc pkg-config libglib2.0-dev)
+# What the host test suite adds to that: GoogleTest as a CMake package and
+# as sources, a second compiler, the tools the tests and fuzzer run.
 TEST_PACKAGES=(googletest libgtest-dev binutils abigail-tools libexpat1-dev
-  valgrind clang libclang-rt-14-dev libbenchmark-dev libxml2-dev
+  valgrind clang libclang-rt-dev libbenchmark-dev libxml2-dev
   libtinyxml2-dev)
 # The benchmark's other writers, and what measures them.
 BENCH_PACKAGES=(libbenchmark-dev libxml2-dev libtinyxml2-dev valgrind
   qemu-user)
-# The cross build for 64-bit Arm and the emulator that runs its tests.
-CROSS_PACKAGES=(gcc-aarch64-linux-gnu g++-aarch64-linux-gnu qemu-user
-  libglib2.0-dev:arm64 libgtest-dev:arm64 libexpat1-dev:arm64
-  libstdc++6:arm64)
+# The fuzzer: clang with libFuzzer and the sanitizers' runtimes.
+FUZZ_PACKAGES=(clang libclang-rt-dev)
+
+# The cross build for a Debian architecture and the emulator that runs its
+# tests: cross_packages ARCH TRIPLET prints the packages, one a line.
+cross_packages() {
+  local arch=$1 triplet=$2
+  printf '%s\n' "gcc-$triplet" "g++-$triplet" qemu-user \
+    "libglib2.0-dev:$arch" "libgtest-dev:$arch" "libexpat1-dev:$arch" \
+    "libstdc++6:$arch"
+}
+# The architectures the suite is cross-built and run for, with their GNU
+# triplets: 64-bit Arm (what the library ships for), and 32-bit Arm.
+CROSS_TARGETS=(arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf)
+CROSS_PACKAGES=()
+for target in "${CROSS_TARGETS[@]}"; do
+  mapfile -t -O "${#CROSS_PACKAGES[@]}" CROSS_PACKAGES \
+    < <(cross_packages "${target%%:*}" "${target#*:}")
+done
 # The benchmark cross-built for 64-bit Arm.
 CROSS_BENCH_PACKAGES=(libbenchmark-dev:arm64 libxml2-dev:arm64
   libtinyxml2-dev:arm64)
+
+# Adds every architecture of CROSS_TARGETS that dpkg does not know yet.
+need_cross_architectures() {
+  local target
+  for target in "${CROSS_TARGETS[@]}"; do
+    need_architecture "${target%%:*}"
+  done
+}

@@ -70,7 +70,7 @@ template <typename... Sizes> gsize size_sum(gsize a, gsize b, Sizes... rest) {
   gsize sum;
   if (G_UNLIKELY(!g_size_checked_add(&sum, a, b)))
     return G_MAXSIZE;
-  return size_sum(sum, rest...);
+  return size_sum(sum, static_cast<gsize>(rest)...);
 }
 
 /* Makes room for n more bytes at the end of the string, NUL-terminated

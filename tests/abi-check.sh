@@ -1,30 +1,28 @@
 #!/usr/bin/env bash
 # Checks a built libxmltag.so against what every caller and loader relies on:
-# its ELF type and machine, SONAME, needed libraries, exported symbols and the
-# absence of text relocations. Works on an object of any architecture, since
-# it only reads it.
+# its ELF type, class and machine, SONAME, needed libraries, exported
+# symbols and the absence of text relocations. The machine, the class (32
+# or 64 bits) and the loader are learned from PROGRAM, any program built by
+# the same tool chain, so this works for every architecture: it only reads
+# the files.
 #
-#   abi-check.sh LIBRARY MACHINE     MACHINE: x86-64 | aarch64
+#   abi-check.sh LIBRARY PROGRAM
 set -euo pipefail
 
 lib=$1
-machine=$2
+program=$2
 readelf=${READELF:-readelf}
 
-case $machine in
-x86-64)
-  elf_machine='Advanced Micro Devices X86-64'
-  loader=ld-linux-x86-64.so.2
-  ;;
-aarch64)
-  elf_machine='AArch64'
-  loader=ld-linux-aarch64.so.1
-  ;;
-*)
-  echo "unknown machine '$machine'" >&2
+program_header=$("$readelf" -h "$program")
+elf_machine=$(sed -n 's/^ *Machine: *//p' <<<"$program_header")
+elf_class=$(sed -n 's/^ *Class: *//p' <<<"$program_header")
+loader=$("$readelf" -l "$program" |
+  sed -n 's/.*\[Requesting program interpreter: \(.*\)\]/\1/p')
+loader=${loader##*/}
+if [ -z "$elf_machine" ] || [ -z "$loader" ]; then
+  echo "cannot tell machine and loader from $program" >&2
   exit 2
-  ;;
-esac
+fi
 
 failures=0
 fail() {
@@ -43,6 +41,8 @@ field() { sed -n "s/^ *$1: *//p" <<<"$header"; }
   fail "ELF type is '$(field Type)', expected DYN"
 [[ $(field Machine) == "$elf_machine" ]] && pass "machine $elf_machine" ||
   fail "machine is '$(field Machine)', expected '$elf_machine'"
+[[ $(field Class) == "$elf_class" ]] && pass "class $elf_class" ||
+  fail "class is '$(field Class)', expected '$elf_class'"
 
 soname=$(sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p' <<<"$dynamic")
 [[ $soname == libxmltag.so.1 ]] && pass "SONAME libxmltag.so.1" ||

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Compares the public ABI of a built libxmltag.so (its exported functions and
 # the types they take and return, as libabigail reads them from the debug
-# information) with the one recorded in the repository.
+# information) with the one recorded in ABI_DIR for the object's own
+# architecture, ABI_DIR/ARCH.abi (x86-64, aarch64, ...).
 #
-#   abi-compare.sh LIBRARY RECORDED.abi            fails with abidiff's report
-#   abi-compare.sh --write LIBRARY RECORDED.abi    records LIBRARY's ABI
+#   abi-compare.sh LIBRARY ABI_DIR            fails with abidiff's report
+#   abi-compare.sh --write LIBRARY ABI_DIR    records LIBRARY's ABI
+#
+# Exits 77 (a skip) when there is no record for the architecture, or when
+# this libabigail cannot read the record's format: only a real difference
+# fails.
 set -euo pipefail
 
 write=
@@ -13,8 +18,26 @@ if [ "${1:-}" = --write ]; then
   shift
 fi
 lib=$1
-recorded=$2
+abi_dir=$2
 headers=$(cd "$(dirname "$0")/../include" && pwd)
+readelf=${READELF:-readelf}
+
+# The architecture's name, from the object's ELF header.
+header=$("$readelf" -h "$lib")
+machine=$(sed -n 's/^ *Machine: *//p' <<<"$header")
+class=$(sed -n 's/^ *Class: *//p' <<<"$header")
+case "$machine/$class" in
+"Advanced Micro Devices X86-64/ELF64") arch=x86-64 ;;
+"AArch64/ELF64") arch=aarch64 ;;
+"ARM/ELF32") arch=armhf ;;
+"IBM S/390/ELF64") arch=s390x ;;
+"Intel 80386/ELF32") arch=i386 ;;
+*)
+  echo "unknown architecture: $machine, $class" >&2
+  exit 2
+  ;;
+esac
+recorded=$abi_dir/$arch.abi
 
 dump() {
   abidw --no-corpus-path --no-comp-dir-path --no-show-locs \
@@ -28,10 +51,16 @@ if [ -n "$write" ]; then
   exit 0
 fi
 
-[ -f "$recorded" ] || {
-  echo "FAIL: no recorded ABI at $recorded (see README: changing the ABI)"
-  exit 1
-}
+if [ ! -f "$recorded" ]; then
+  echo "SKIP: no ABI recorded for $arch ($recorded); the project records" \
+    "those of the architectures it ships"
+  exit 77
+fi
+if ! abidiff --no-show-locs "$recorded" "$recorded" >/dev/null 2>&1; then
+  echo "SKIP: this libabigail ($(abidiff --version 2>&1 | head -n 1)) cannot" \
+    "read $recorded; compare with the libabigail that wrote it"
+  exit 77
+fi
 current=$(mktemp --suffix=.abi)
 trap 'rm -f "$current"' EXIT
 dump "$lib" "$current"

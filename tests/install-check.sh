@@ -5,6 +5,7 @@
 #
 #   install-check.sh BUILD_DIR CONSUMER_SOURCE_DIR
 #
+# CMAKE_GENERATOR, if set, is the generator for the find_package consumer.
 # For a cross build, set XMLTAG_TOOLCHAIN (a CMake toolchain file),
 # XMLTAG_EMULATOR (the command that runs target programs), CC (the target's
 # C compiler) and PKG_CONFIG_LIBDIR (the target's .pc directories).
@@ -62,11 +63,18 @@ run "$work/consumer-pc" >/dev/null || fail "pkg-config consumer"
 echo "ok"
 
 echo "==> find_package consumer"
-cmake -S "$work" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+# With the generator CMAKE_GENERATOR names (the build tree's), or CMake's
+# default.
+cmake -S "$work" -B "$work/build" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   ${XMLTAG_TOOLCHAIN:+-DCMAKE_TOOLCHAIN_FILE="$XMLTAG_TOOLCHAIN"} >/dev/null
 cmake --build "$work/build" >/dev/null
-leaks "$work/build/compile_commands.json" "$work/build/build.ninja"
+leaks "$work/build/compile_commands.json"
+for generated in "$work/build/build.ninja" "$work/build/Makefile"; do
+  if [ -e "$generated" ]; then
+    leaks "$generated"
+  fi
+done
 run "$work/build/consumer" >/dev/null || fail "find_package consumer"
 echo "ok"
 

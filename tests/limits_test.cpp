@@ -32,13 +32,16 @@ constexpr gsize kDeepestWidth = 2 * static_cast<gsize>(kDeepestIndented);
     if (std::memcmp(s->str + i, kSpaces.data(), n) != 0)
       return ::testing::AssertionFailure() << "not all spaces from " << i;
   }
-  if (std::string(s->str + kDeepestWidth) != tag)
+  if (std::strcmp(s->str + kDeepestWidth, tag.c_str()) != 0)
     return ::testing::AssertionFailure()
            << "ends in " << s->str + kDeepestWidth;
   return ::testing::AssertionSuccess();
 }
 
 TEST(Limits, DeepestIndentedLevelIsIndentedInFull) {
+  if (sizeof(gsize) < 8)
+    GTEST_SKIP() << "GLib grows a string of two gigabytes to the next power "
+                    "of two, the whole of a 32-bit address space";
   GString *s = g_string_sized_new(kDeepestWidth + 64);
   gint depth = kDeepestIndented;
 
