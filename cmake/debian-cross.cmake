@@ -1,15 +1,40 @@
 # What every cross build for a Debian architecture shares; included by the
 # toolchain files, which set XMLTAG_TARGET_TRIPLET (the GNU triplet),
 # XMLTAG_QEMU (the qemu-user program for the target) and
-# CMAKE_SYSTEM_PROCESSOR. Debian's cross compilers, the target's libraries
-# installed through multiarch; programs built for the target (the tests
-# among them) run under qemu-user.
+# CMAKE_SYSTEM_PROCESSOR, and XMLTAG_SYSROOT where the target's libraries
+# are unpacked there instead of installed through multiarch. Debian's cross
+# compilers; programs built for the target (the tests among them) run under
+# qemu-user.
 
 set(CMAKE_SYSTEM_NAME Linux)
 
 set(CMAKE_C_COMPILER ${XMLTAG_TARGET_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${XMLTAG_TARGET_TRIPLET}-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE ${XMLTAG_TARGET_TRIPLET})
+
+if(XMLTAG_SYSROOT)
+  # The libraries, their .pc files and CMake packages from the sysroot; the
+  # compilers keep their own C and C++ headers and start files. Programs run
+  # on the sysroot's loader and libraries.
+  set(CMAKE_FIND_ROOT_PATH ${XMLTAG_SYSROOT})
+  set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+  set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
+  set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
+  set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+  set(ENV{PKG_CONFIG_SYSROOT_DIR} ${XMLTAG_SYSROOT})
+  set(ENV{PKG_CONFIG_LIBDIR}
+      ${XMLTAG_SYSROOT}/usr/lib/${XMLTAG_TARGET_TRIPLET}/pkgconfig:${XMLTAG_SYSROOT}/usr/share/pkgconfig)
+  set(ENV{PKG_CONFIG_PATH} "")
+  # What the sysroot's libraries need in turn, found when linking programs.
+  string(
+    CONCAT link_flags
+           "-Wl,-rpath-link,${XMLTAG_SYSROOT}/lib/${XMLTAG_TARGET_TRIPLET}"
+           " -Wl,-rpath-link,${XMLTAG_SYSROOT}/usr/lib/${XMLTAG_TARGET_TRIPLET}")
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "${link_flags}")
+  set(CMAKE_SHARED_LINKER_FLAGS_INIT "${link_flags}")
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${XMLTAG_QEMU} -L ${XMLTAG_SYSROOT})
+  return()
+endif()
 
 # Target programs run on Debian's runtime for the target as a target machine
 # has it: loader, C and C++ libraries and GLib all from the multiarch

@@ -69,6 +69,10 @@ for target in "${CROSS_TARGETS[@]}"; do
   mapfile -t -O "${#CROSS_PACKAGES[@]}" CROSS_PACKAGES \
     < <(cross_packages "${target%%:*}" "${target#*:}")
 done
+# Cross compilers for the architectures whose libraries are unpacked into
+# a sysroot (scripts/make-sysroot) rather than installed: s390x.
+SYSROOT_CROSS_PACKAGES=(gcc-s390x-linux-gnu g++-s390x-linux-gnu qemu-user
+  dpkg-dev)
 # The benchmark cross-built for 64-bit Arm.
 CROSS_BENCH_PACKAGES=(libbenchmark-dev:arm64 libxml2-dev:arm64
   libtinyxml2-dev:arm64)

@@ -8,7 +8,8 @@
 # CMAKE_GENERATOR, if set, is the generator for the find_package consumer.
 # For a cross build, set XMLTAG_TOOLCHAIN (a CMake toolchain file),
 # XMLTAG_EMULATOR (the command that runs target programs), CC (the target's
-# C compiler) and PKG_CONFIG_LIBDIR (the target's .pc directories).
+# C compiler), LDFLAGS (its linker flags) and PKG_CONFIG_LIBDIR (the
+# target's .pc directories), and PKG_CONFIG_SYSROOT_DIR for a sysroot.
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
@@ -53,12 +54,18 @@ run() {
 echo "==> pkg-config consumer"
 export PKG_CONFIG_PATH=$libdir/pkgconfig
 pc_flags=$(pkg-config --cflags --libs xmltag)
+if [ -n "${PKG_CONFIG_SYSROOT_DIR:-}" ]; then
+  # pkg-config puts the sysroot before every path, this prefix's too; the
+  # prefix lies outside the sysroot.
+  pc_flags=${pc_flags//$PKG_CONFIG_SYSROOT_DIR$prefix/$prefix}
+fi
 echo "pkg-config --cflags --libs xmltag: $pc_flags"
 [[ $(pkg-config --modversion xmltag) == 1.* ]] || fail "wrong version"
 pkg-config --print-requires xmltag | grep -q '^glib-2.0 *>= *2\.60' ||
   fail "xmltag.pc must require glib-2.0 >= 2.60"
 # shellcheck disable=SC2086
-${CC:-cc} -Wall -Wextra -Werror -o "$work/consumer-pc" "$work/consumer.c" $pc_flags
+${CC:-cc} -Wall -Wextra -Werror ${LDFLAGS:-} -o "$work/consumer-pc" \
+  "$work/consumer.c" $pc_flags
 run "$work/consumer-pc" >/dev/null || fail "pkg-config consumer"
 echo "ok"
 
