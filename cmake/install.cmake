@@ -10,9 +10,9 @@ install(
   EXPORT xmltagTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
           COMPONENT xmltag_runtime
-          NAMELINK_COMPONENT xmltag_development
-  INCLUDES
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+          NAMELINK_COMPONENT xmltag_development)
+# The target carries its include directory itself ($<INSTALL_INTERFACE>), so
+# the export names it once.
 install(
   FILES include/xmltag.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
@@ -35,13 +35,18 @@ install(
   DESTINATION ${XMLTAG_CMAKE_DIR}
   COMPONENT xmltag_development)
 
-# The .pc file finds its prefix from its own place, so that an install with
-# `cmake --install --prefix` elsewhere still describes itself correctly.
-file(RELATIVE_PATH XMLTAG_PC_PREFIX_FROM_PCFILEDIR
-     /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-string(REGEX REPLACE "/$" "" XMLTAG_PC_PREFIX_FROM_PCFILEDIR
-                     "${XMLTAG_PC_PREFIX_FROM_PCFILEDIR}")
-configure_file(cmake/xmltag.pc.in ${PROJECT_BINARY_DIR}/xmltag.pc @ONLY)
+# The .pc file names the prefix it is installed under as an absolute path,
+# so that pkg-config knows /usr/include and the multiarch library directory
+# for the system's and leaves them off a consumer's command line. It is
+# written when installing, so that `cmake --install --prefix DIR` elsewhere
+# describes itself too: everything but the prefix now, the prefix then.
+set(XMLTAG_PC_PREFIX "@XMLTAG_PC_PREFIX@")
+configure_file(cmake/xmltag.pc.in ${PROJECT_BINARY_DIR}/xmltag.pc.in @ONLY)
+install(
+  CODE "set(XMLTAG_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+        configure_file(\"${PROJECT_BINARY_DIR}/xmltag.pc.in\"
+                       \"${PROJECT_BINARY_DIR}/xmltag.pc\" @ONLY)"
+  COMPONENT xmltag_development)
 install(
   FILES ${PROJECT_BINARY_DIR}/xmltag.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig

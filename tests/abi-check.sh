@@ -6,11 +6,16 @@
 # the same tool chain, so this works for every architecture: it only reads
 # the files.
 #
-#   abi-check.sh LIBRARY PROGRAM
+#   abi-check.sh LIBRARY PROGRAM [OBJECT...]
+#
+# OBJECTs are the library's own object files: none may hold a constructor
+# or destructor (what the compiler's start files bring is the C runtime's).
 set -euo pipefail
 
 lib=$1
 program=$2
+shift 2
+objects=("$@")
 readelf=${READELF:-readelf}
 
 program_header=$("$readelf" -h "$program")
@@ -62,12 +67,15 @@ else
   pass "no text relocations"
 fi
 
-# The library has nothing to run when it is loaded or unloaded.
-if grep -q -E '\((INIT|FINI|INIT_ARRAY|FINI_ARRAY|PREINIT_ARRAY)\)' <<<"$dynamic"; then
-  fail "has initialisers or finalisers"
-else
-  pass "no initialisers or finalisers"
-fi
+# The library's own code has nothing to run when it is loaded or unloaded.
+for object in "${objects[@]}"; do
+  if "$readelf" -S -W "$object" |
+    grep -q -E '\.(init_array|fini_array|ctors|dtors)'; then
+    fail "$(basename "$object") has constructors or destructors"
+  else
+    pass "$(basename "$object"): no constructors or destructors"
+  fi
+done
 
 # Symbol table rows: Num: Value Size Type Bind Vis Ndx Name
 exports=$(awk '$5 ~ /GLOBAL|WEAK/ && $7 != "UND" && $8 != "" {

@@ -69,6 +69,24 @@ ${CC:-cc} -Wall -Wextra -Werror ${LDFLAGS:-} -o "$work/consumer-pc" \
 run "$work/consumer-pc" >/dev/null || fail "pkg-config consumer"
 echo "ok"
 
+if [ -z "${XMLTAG_EMULATOR:-}" ]; then
+  echo "==> pkg-config flags of an install under /usr (staged)"
+  DESTDIR=$work/stage cmake --install "$build" --prefix /usr >/dev/null
+  staged_pc=$(dirname "$(find "$work/stage" -name xmltag.pc -print -quit)")
+  usr_flags=$(PKG_CONFIG_PATH=$staged_pc pkg-config --cflags --libs xmltag)
+  echo "pkg-config --cflags --libs xmltag: $usr_flags"
+  # The system's own directories, which pkg-config leaves off; a relative
+  # prefix would give them as paths it does not recognise.
+  for flag in $usr_flags; do
+    case $flag in
+    -I/usr/include | -L/usr/lib | -L/usr/lib/*-linux-gnu* | *pkgconfig/..*)
+      fail "names a system directory: $flag"
+      ;;
+    esac
+  done
+  echo "ok"
+fi
+
 echo "==> find_package consumer"
 # With the generator CMAKE_GENERATOR names (the build tree's), or CMake's
 # default.
