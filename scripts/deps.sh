@@ -73,6 +73,11 @@ done
 # a sysroot (scripts/make-sysroot) rather than installed: s390x.
 SYSROOT_CROSS_PACKAGES=(gcc-s390x-linux-gnu g++-s390x-linux-gnu qemu-user
   dpkg-dev)
+# Building the Debian packages, and checking them.
+PACKAGE_PACKAGES=(debhelper dpkg-dev fakeroot lintian build-essential
+  googletest libgtest-dev libexpat1-dev binutils)
+# Cross-building the arm64 packages.
+PACKAGE_CROSS_PACKAGES=(crossbuild-essential-arm64 libglib2.0-dev:arm64)
 # The benchmark cross-built for 64-bit Arm.
 CROSS_BENCH_PACKAGES=(libbenchmark-dev:arm64 libxml2-dev:arm64
   libtinyxml2-dev:arm64)

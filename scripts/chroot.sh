@@ -1,0 +1,74 @@
+# Sourced by the scripts that test in minimal Debian chroots: makes them
+# with debootstrap from the Debian mirror this machine's apt sources name,
+# keeps them in $XMLTAG_CHROOT_CACHE (default /var/cache/xmltag-chroots),
+# mounts what programs inside need, and undoes every mount on exit.
+# Needs root.
+
+chroot_cache=${XMLTAG_CHROOT_CACHE:-/var/cache/xmltag-chroots}
+
+# The Debian mirror of this machine's apt sources, security archive aside.
+debian_mirror() {
+  {
+    cat /etc/apt/sources.list.d/*.sources 2>/dev/null || true
+    cat /etc/apt/sources.list 2>/dev/null || true
+  } | awk '$1 == "URIs:" { for (i = 2; i <= NF; i++) print $i }
+           $1 == "deb" { print $2 }' | grep -E '/debian/?$' | head -n 1 || true
+}
+
+chroot_mounted=()
+chroot_unmount_all() {
+  local i
+  for ((i = ${#chroot_mounted[@]} - 1; i >= 0; i--)); do
+    umount -l "${chroot_mounted[$i]}" 2>/dev/null || true
+  done
+  chroot_mounted=()
+}
+trap chroot_unmount_all EXIT INT TERM
+
+chroot_mount() {
+  local root=$1 fs
+  for fs in proc sys dev dev/pts; do
+    mount --bind "/$fs" "$root/$fs"
+    chroot_mounted+=("$root/$fs")
+  done
+}
+
+# in_chroot ROOT COMMAND...: runs COMMAND inside, in a clean environment.
+in_chroot() {
+  local root=$1
+  shift
+  chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+    LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
+}
+
+# chroot_prepare NAME RELEASE PACKAGE...: the chroot $chroot_cache/NAME of
+# RELEASE with PACKAGEs installed, made once and kept; sets chroot_root to
+# its path. (Not in a subshell: the mounts it makes must be undone here.)
+chroot_prepare() {
+  local name=$1 release=$2
+  shift 2
+  local root=$chroot_cache/$name mirror
+  chroot_root=$root
+  if [ ! -e "$root/.xmltag-ready" ]; then
+    mirror=$(debian_mirror)
+    [ -n "$mirror" ] || {
+      echo "no Debian mirror in the apt sources" >&2
+      exit 1
+    }
+    echo "==> debootstrap $release from $mirror"
+    rm -rf "$root"
+    mkdir -p "$chroot_cache"
+    debootstrap --variant=minbase "$release" "$root" "$mirror" \
+      >"$chroot_cache/$name.log" 2>&1 || {
+      tail -n 20 "$chroot_cache/$name.log" >&2
+      exit 1
+    }
+    if [ $# -gt 0 ]; then
+      chroot_mount "$root"
+      in_chroot "$root" apt-get install -y -q --no-install-recommends "$@"
+      in_chroot "$root" apt-get clean
+      chroot_unmount_all
+    fi
+    touch "$root/.xmltag-ready"
+  fi
+}
