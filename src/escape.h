@@ -231,8 +231,8 @@ inline const Entity &entity(guchar c) {
   }
 }
 
-/* Most pieces are a few bytes long: copied inline, in two overlapping
- * moves, rather than through a call.
+/* Up to sixteen bytes, inline, in two overlapping moves rather than
+ * through a call.
  *
  * GCC 12 at -O3 warns of an impossible size for the runs between markup
  * characters (lanes come in order, so a run is never negative). */
@@ -241,32 +241,6 @@ inline const Entity &entity(guchar c) {
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
 #pragma GCC diagnostic ignored "-Wrestrict"
 #endif
-inline gchar *put(gchar *out, const gchar *bytes, gsize n) {
-  if (n >= 8 && n <= 16) {
-    guint64 head, tail;
-    std::memcpy(&head, bytes, 8);
-    std::memcpy(&tail, bytes + n - 8, 8);
-    std::memcpy(out, &head, 8);
-    std::memcpy(out + n - 8, &tail, 8);
-  } else if (n >= 4 && n < 8) {
-    guint32 head, tail;
-    std::memcpy(&head, bytes, 4);
-    std::memcpy(&tail, bytes + n - 4, 4);
-    std::memcpy(out, &head, 4);
-    std::memcpy(out + n - 4, &tail, 4);
-  } else if (n < 4) {
-    for (gsize i = 0; i < n; ++i)
-      out[i] = bytes[i];
-  } else {
-    std::memcpy(out, bytes, n);
-  }
-  return out + n;
-}
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
-/* put() for fewer than sixteen bytes. */
 inline void put_short(gchar *out, const gchar *bytes, gsize n) {
   if (n >= 8) {
     guint64 head, tail;
@@ -285,6 +259,19 @@ inline void put_short(gchar *out, const gchar *bytes, gsize n) {
       out[i] = bytes[i];
   }
 }
+
+/* Most pieces are a few bytes long: those go through put_short(), longer
+ * ones through a call. */
+inline gchar *put(gchar *out, const gchar *bytes, gsize n) {
+  if (n <= kLanes)
+    put_short(out, bytes, n);
+  else
+    std::memcpy(out, bytes, n);
+  return out + n;
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 /* Writes the escaped text. Room for kWidest bytes per input byte is the
  * caller's to provide. */
@@ -336,9 +323,9 @@ struct Counter {
 struct Walk {
   const gchar *text;
   int utf8 = -1; /* whether GLib leaves well-formed UTF-8 to us; -1: unasked */
-  bool non_ascii = false;
-  /* Where the last block with bytes from 0x80 up ended: a block there
-   * without any must not find a sequence left open before it. */
+  /* Where the last block with bytes from 0x80 up ended, 0 if none had
+   * any: a block there without any must not find a sequence left open
+   * before it. */
   gsize high_end = 0;
 
   bool utf8_allowed() {
@@ -349,7 +336,7 @@ struct Walk {
 
   /* Whether the ASCII from at on cuts off a sequence. */
   bool cut_off_at(gsize at) const {
-    return non_ascii && at == high_end && ends_inside_sequence(text, at);
+    return high_end != 0 && at == high_end && ends_inside_sequence(text, at);
   }
 };
 
@@ -373,7 +360,6 @@ bool escape_block(Out &out, Walk &walk, const gchar *block, gsize at, Lanes v,
   if (high != 0) {
     if (!walk.utf8_allowed())
       return false;
-    walk.non_ascii = true;
     walk.high_end = at + kLanes;
     /* Lanes past the end count too: in short text they are the spaces that
      * show a sequence cut off. */
@@ -427,9 +413,10 @@ inline Lanes load_short(const gchar *p, gsize n) {
 /* Text shorter than a block: most of it needs nothing; the rest is walked
  * as one block, copied to the start of a buffer of spaces, so that every
  * lane is in order and a sequence cut off by the end meets a space. */
-template <typename Out> bool escape_short(Out &out, Walk &walk, gsize len) {
-  if (len >= 4 && bits_of(odd(load_short(walk.text, len))) == 0) {
-    out.copy(walk.text, len);
+template <typename Out>
+bool escape_short(Out &out, const gchar *text, gsize len) {
+  if (len >= 4 && bits_of(odd(load_short(text, len))) == 0) {
+    out.copy(text, len);
     return true;
   }
   if (len == 0)
@@ -440,22 +427,18 @@ template <typename Out> bool escape_short(Out &out, Walk &walk, gsize len) {
   const Lanes spaces = Lanes{} + ' ';
   std::memcpy(padded, &zeros, 4);
   std::memcpy(padded + 3, &spaces, kLanes);
-  put_short(padded + 3, walk.text, len);
-  Walk inside = walk;
-  inside.text = padded;
+  put_short(padded + 3, text, len);
+  Walk walk{padded};
   const Lanes v = load(padded + 3);
-  const bool done =
-      escape_block(out, inside, padded + 3, 3, v, bits_of(odd(v)), 0, len);
-  walk.utf8 = inside.utf8;
-  return done;
+  return escape_block(out, walk, padded + 3, 3, v, bits_of(odd(v)), 0, len);
 }
 
 /* Escapes the len bytes at text into out; false, having written part of
  * them and read no further, at the first that GLib must escape. */
 template <typename Out> bool escape(Out &out, const gchar *text, gsize len) {
-  Walk walk{text};
   if (len < kLanes)
-    return escape_short(out, walk, len);
+    return escape_short(out, text, len);
+  Walk walk{text};
   gsize at = 0;
   for (; at + kLanes <= len; at += kLanes) {
     const Lanes v = load(text + at);
@@ -485,7 +468,7 @@ template <typename Out> bool escape(Out &out, const gchar *text, gsize len) {
       return false;
     }
   }
-  return !(walk.non_ascii && ends_inside_sequence(text, len));
+  return !(walk.high_end != 0 && ends_inside_sequence(text, len));
 }
 
 } // namespace engine
