@@ -21,15 +21,7 @@ count() {
 }
 
 setup=$(count --once=none "$@")
-printf '%-10s %14s %10s %12s %14s\n' writer instructions bytes 'insn/byte' 'vs xmltag'
-ours=
 for writer in xmltag libxml2 tinyxml2 printf bound; do
   total=$(count --once="$writer" "$@")
-  bytes=$(cat "$work/out")
-  instructions=$((total - setup))
-  per_byte=$(awk -v i="$instructions" -v b="$bytes" 'BEGIN { printf "%.2f", i / b }')
-  [ -z "$ours" ] && ours=$per_byte
-  ratio=$(awk -v p="$per_byte" -v o="$ours" 'BEGIN { printf "%.2fx", p / o }')
-  printf '%-10s %14s %10s %12s %14s\n' "$writer" "$instructions" "$bytes" \
-    "$per_byte" "$ratio"
-done
+  echo "$writer $((total - setup)) $(cat "$work/out")"
+done | "$(dirname "$0")/report.sh" insn/byte

@@ -185,8 +185,6 @@ TEST_P(EveryInputInsideTheString, GivesTheTextOfCopies) {
 
 INSTANTIATE_TEST_SUITE_P(Functions, EveryInputInsideTheString,
                          ::testing::ValuesIn(kCalls),
-                         [](const ::testing::TestParamInfo<StringCall> &info) {
-                           return std::string(info.param.name);
-                         });
+                         ::testing::PrintToStringParamName());
 
 } // namespace

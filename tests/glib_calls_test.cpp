@@ -117,9 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NoncharactersAndLastScalar",
              "\xef\xb7\x90\xef\xbf\xbe\xef\xbf\xbf\xf4\x8f\xbf\xbf", false,
              false}),
-    [](const ::testing::TestParamInfo<Case> &info) {
-      return std::string(info.param.name);
-    });
+    ::testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
     LeftToGlib, ReachesGlib,
@@ -153,9 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                            false, true},
                       Case{"LeadAfterLead", "\xe2\xc3\xa9", false, true},
                       Case{"C1InsideIllFormed", "\xff\xc2\x80", false, true}),
-    [](const ::testing::TestParamInfo<Case> &info) {
-      return std::string(info.param.name);
-    });
+    ::testing::PrintToStringParamName());
 
 // A sequence cut off by the end of the text, at every length around a
 // block, is ill-formed, so GLib decides.

@@ -133,9 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         OverflowingCall{
             "TextElement",
             [](GString *s) { xml_tag_text_element(s, "e", "t", nullptr); }}),
-    [](const ::testing::TestParamInfo<OverflowingCall> &info) {
-      return std::string(info.param.name);
-    });
+    ::testing::PrintToStringParamName());
 
 // Where a gsize has 32 bits, a value of quotes a sixth of the address space
 // long escapes to more bytes than a gsize can count: the sum must not wrap
