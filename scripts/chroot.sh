@@ -42,12 +42,13 @@ in_chroot() {
 }
 
 # chroot_prepare NAME RELEASE PACKAGE...: the chroot $chroot_cache/NAME of
-# RELEASE with PACKAGEs installed, made once and kept; sets chroot_root to
-# its path. (Not in a subshell: the mounts it makes must be undone here.)
+# RELEASE with PACKAGEs installed, made once and kept (packages added to the
+# list later are installed into the kept chroot); sets chroot_root to its
+# path. (Not in a subshell: the mounts it makes must be undone here.)
 chroot_prepare() {
   local name=$1 release=$2
   shift 2
-  local root=$chroot_cache/$name mirror
+  local root=$chroot_cache/$name mirror missing=() pkg
   chroot_root=$root
   if [ ! -e "$root/.xmltag-ready" ]; then
     mirror=$(debian_mirror)
@@ -55,7 +56,8 @@ chroot_prepare() {
       echo "no Debian mirror in the apt sources" >&2
       exit 1
     }
-    echo "==> debootstrap $release from $mirror"
+    echo "==> changing this machine: a minimal Debian $release made with" \
+      "debootstrap from $mirror, kept in $root"
     rm -rf "$root"
     mkdir -p "$chroot_cache"
     debootstrap --variant=minbase "$release" "$root" "$mirror" \
@@ -63,12 +65,19 @@ chroot_prepare() {
       tail -n 20 "$chroot_cache/$name.log" >&2
       exit 1
     }
-    if [ $# -gt 0 ]; then
-      chroot_mount "$root"
-      in_chroot "$root" apt-get install -y -q --no-install-recommends "$@"
-      in_chroot "$root" apt-get clean
-      chroot_unmount_all
-    fi
     touch "$root/.xmltag-ready"
+  fi
+  for pkg in "$@"; do
+    in_chroot "$root" dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null |
+      grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "==> $name: installing ${missing[*]}"
+    chroot_mount "$root"
+    in_chroot "$root" apt-get update -q >/dev/null
+    in_chroot "$root" apt-get install -y -q --no-install-recommends \
+      "${missing[@]}"
+    in_chroot "$root" apt-get clean
+    chroot_unmount_all
   fi
 }

@@ -1,5 +1,6 @@
 # Sourced by the other scripts: installs the Debian packages they need that
-# are not there yet, as root or through sudo.
+# are not there yet, as root or through sudo, and says so before anything
+# else about the machine changes (a foreign dpkg architecture).
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -14,7 +15,7 @@ need_architecture() {
   local arch=$1
   if [ "$(dpkg --print-architecture)" != "$arch" ] &&
     ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
-    echo "==> dpkg: adding architecture $arch"
+    echo "==> changing this machine: adding the dpkg architecture $arch (dpkg --add-architecture)"
     as_root dpkg --add-architecture "$arch"
     XMLTAG_APT_UPDATED=
   fi
@@ -35,18 +36,22 @@ need_packages() {
     as_root apt-get update -q
     XMLTAG_APT_UPDATED=1
   fi
+  # Waits for another apt or dpkg run to finish rather than failing.
   as_root env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -q --no-install-recommends "${missing[@]}"
+    apt-get install -y -q -o DPkg::Lock::Timeout=600 \
+    --no-install-recommends "${missing[@]}"
 }
 
 # What building the library and its example takes (CMake's default
 # generator, Makefiles, needs make; the presets use Ninja).
 BUILD_PACKAGES=(cmake make ninja-build g++ gcc pkg-config libglib2.0-dev)
-# What the host test suite adds to that: GoogleTest as a CMake package and
-# as sources, a second compiler, the tools the tests and fuzzer run.
+# What the host test suite adds to that (with the sanitizers, whose
+# runtimes come with gcc, and valgrind): GoogleTest as a CMake package and
+# as sources, expat for the round trips, the tools the object checks run.
 TEST_PACKAGES=(googletest libgtest-dev binutils abigail-tools libexpat1-dev
-  valgrind clang libclang-rt-dev libbenchmark-dev libxml2-dev
-  libtinyxml2-dev)
+  valgrind)
+# The second host compiler.
+CLANG_PACKAGES=(clang)
 # The benchmark's other writers, and what measures them.
 BENCH_PACKAGES=(libbenchmark-dev libxml2-dev libtinyxml2-dev valgrind
   qemu-user)
@@ -61,31 +66,15 @@ cross_packages() {
     "libglib2.0-dev:$arch" "libgtest-dev:$arch" "libexpat1-dev:$arch" \
     "libstdc++6:$arch"
 }
-# The architectures the suite is cross-built and run for, with their GNU
-# triplets: 64-bit Arm (what the library ships for), and 32-bit Arm.
-CROSS_TARGETS=(arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf)
-CROSS_PACKAGES=()
-for target in "${CROSS_TARGETS[@]}"; do
-  mapfile -t -O "${#CROSS_PACKAGES[@]}" CROSS_PACKAGES \
-    < <(cross_packages "${target%%:*}" "${target#*:}")
-done
 # Cross compilers for the architectures whose libraries are unpacked into
 # a sysroot (scripts/make-sysroot) rather than installed: s390x.
 SYSROOT_CROSS_PACKAGES=(gcc-s390x-linux-gnu g++-s390x-linux-gnu qemu-user
   dpkg-dev)
-# Building the Debian packages, and checking them.
-PACKAGE_PACKAGES=(debhelper dpkg-dev fakeroot lintian build-essential
-  googletest libgtest-dev libexpat1-dev binutils)
+# Building the Debian packages, and checking them; the build dependencies
+# themselves come from debian/control (scripts/package).
+PACKAGE_PACKAGES=(debhelper dpkg-dev fakeroot lintian build-essential)
 # Cross-building the arm64 packages.
-PACKAGE_CROSS_PACKAGES=(crossbuild-essential-arm64 libglib2.0-dev:arm64)
+PACKAGE_CROSS_PACKAGES=(crossbuild-essential-arm64)
 # The benchmark cross-built for 64-bit Arm.
 CROSS_BENCH_PACKAGES=(libbenchmark-dev:arm64 libxml2-dev:arm64
   libtinyxml2-dev:arm64)
-
-# Adds every architecture of CROSS_TARGETS that dpkg does not know yet.
-need_cross_architectures() {
-  local target
-  for target in "${CROSS_TARGETS[@]}"; do
-    need_architecture "${target%%:*}"
-  done
-}

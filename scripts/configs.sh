@@ -1,0 +1,137 @@
+# Sourced by the other scripts: every build configuration, the one place
+# where its CMake options and the environment of its tests are written.
+# scripts/test, scripts/fuzz, scripts/bench and scripts/run-example
+# configure from here; CMakePresets.json is generated from here by
+# scripts/update-presets, and the host suite checks that it is up to date.
+
+# In the order the presets list them.
+CONFIGS=(default release clang aarch64 armhf s390x asan tsan portable
+  portable-asan fuzz bench bench-o2 bench-aarch64)
+
+# config NAME: sets, for the configuration NAME (built in build/NAME),
+#   config_about    what it is, in one line;
+#   config_options  the options of `cmake -S . -B build/NAME`;
+#   config_env      NAME=VALUE settings its tests run with;
+#   config_tests    1 if it builds the test suite, empty if not.
+config() {
+  local asan='-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer'
+  local tsan='-fsanitize=thread -fno-omit-frame-pointer'
+  # GLib's slice allocator (before 2.76) hands memory between threads in
+  # ways the sanitizers and valgrind cannot follow; plain malloc lets them
+  # see every allocation.
+  local asan_env=(ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 G_SLICE=always-malloc)
+  # What the library and its tests need alone, for runs under a sanitizer.
+  local lean=(-DXMLTAG_CHECK_ABI=OFF -DXMLTAG_INSTALL=OFF
+    -DXMLTAG_BUILD_EXAMPLES=OFF)
+  local bench=(-G Ninja -DXMLTAG_BUILD_BENCH=ON -DXMLTAG_BUILD_TESTS=OFF
+    -DXMLTAG_BUILD_EXAMPLES=OFF -DXMLTAG_INSTALL=OFF)
+  config_env=()
+  config_tests=1
+  case $1 in
+  default)
+    config_about="Host build with tests (gcc, Ninja)"
+    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    ;;
+  release)
+    config_about="Optimised library and examples, no tests"
+    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=Release
+      -DXMLTAG_BUILD_TESTS=OFF)
+    config_tests=
+    ;;
+  clang)
+    config_about="Host build with tests (clang, Makefiles, GoogleTest built from its sources)"
+    config_options=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+      -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
+    ;;
+  aarch64)
+    config_about="Cross build for aarch64-linux-gnu, tests under qemu-aarch64"
+    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+      -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake)
+    ;;
+  armhf)
+    config_about="Cross build for arm-linux-gnueabihf (32-bit), tests under qemu-arm"
+    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+      -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-arm-linux-gnueabihf.cmake)
+    ;;
+  s390x)
+    config_about="Cross build for s390x-linux-gnu (big-endian) against a sysroot (scripts/make-sysroot), tests under qemu-s390x"
+    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+      -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-s390x-linux-gnu.cmake)
+    ;;
+  asan)
+    config_about="AddressSanitizer and UndefinedBehaviorSanitizer, stopping at the first error"
+    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=Debug "${lean[@]}"
+      "-DCMAKE_C_FLAGS=$asan" "-DCMAKE_CXX_FLAGS=$asan"
+      "-DCMAKE_EXE_LINKER_FLAGS=$asan" "-DCMAKE_SHARED_LINKER_FLAGS=$asan")
+    config_env=("${asan_env[@]}")
+    ;;
+  tsan)
+    config_about="ThreadSanitizer"
+    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=Debug "${lean[@]}"
+      "-DCMAKE_C_FLAGS=$tsan" "-DCMAKE_CXX_FLAGS=$tsan"
+      "-DCMAKE_EXE_LINKER_FLAGS=$tsan" "-DCMAKE_SHARED_LINKER_FLAGS=$tsan")
+    config_env=(TSAN_OPTIONS=halt_on_error=1:abort_on_error=1
+      G_SLICE=always-malloc)
+    ;;
+  portable)
+    config_about="Host build with the portable escaping engine (no SSE2), for valgrind"
+    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${lean[@]}"
+      -DXMLTAG_PORTABLE_ENGINE=ON)
+    ;;
+  portable-asan)
+    config_about="The portable escaping engine under AddressSanitizer and UndefinedBehaviorSanitizer"
+    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=Debug "${lean[@]}"
+      -DXMLTAG_PORTABLE_ENGINE=ON
+      "-DCMAKE_C_FLAGS=$asan" "-DCMAKE_CXX_FLAGS=$asan"
+      "-DCMAKE_EXE_LINKER_FLAGS=$asan" "-DCMAKE_SHARED_LINKER_FLAGS=$asan")
+    config_env=("${asan_env[@]}")
+    ;;
+  fuzz)
+    config_about="libFuzzer target with AddressSanitizer and UndefinedBehaviorSanitizer (clang)"
+    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+      -DXMLTAG_BUILD_FUZZERS=ON -DXMLTAG_BUILD_TESTS=OFF
+      -DXMLTAG_BUILD_EXAMPLES=OFF -DXMLTAG_INSTALL=OFF)
+    config_tests=
+    ;;
+  bench)
+    config_about="The benchmark, with the library at -O3"
+    config_options=("${bench[@]}" -DCMAKE_BUILD_TYPE=Release)
+    config_tests=
+    ;;
+  bench-o2)
+    config_about="The benchmark, with the library at -O2 as distributions build it"
+    config_options=("${bench[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    config_tests=
+    ;;
+  bench-aarch64)
+    config_about="The benchmark cross-built for aarch64-linux-gnu, counted under qemu-aarch64"
+    config_options=("${bench[@]}" -DCMAKE_BUILD_TYPE=Release
+      -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake)
+    config_tests=
+    ;;
+  *)
+    echo "no configuration named $1" >&2
+    return 1
+    ;;
+  esac
+}
+
+# configure NAME [OPTION...]: configures build/NAME afresh from the
+# configuration NAME, with the OPTIONs after its own; CMake's own output
+# goes to build/NAME.configure.log and is shown only if it fails.
+configure() {
+  local name=$1
+  shift
+  config "$name"
+  rm -rf "build/$name"
+  mkdir -p build
+  cmake -S . -B "build/$name" "${config_options[@]}" "$@" \
+    >"build/$name.configure.log" 2>&1 || {
+    cat "build/$name.configure.log" >&2
+    echo "configuring build/$name failed" >&2
+    return 1
+  }
+}
