@@ -51,17 +51,24 @@ G_BEGIN_DECLS
  * ## Escaping
  *
  * Attribute values and text come out byte for byte as
- * g_markup_escape_text() of the running GLib writes them: the characters
- * `&`, `<`, `>`, `'` and `"` become `&amp;`, `&lt;`, `&gt;`, `&apos;` and
- * `&quot;`, and control characters become character references. The
- * references to U+007F and to U+0080 to U+009F (`&#x7f;`, `&#x80;`) are
- * legal XML 1.0; those to the other C0 controls (`&#x1;`) only XML 1.1
- * accepts. Tab, line feed and carriage return are written as they are, so
- * an XML parser reads them back as spaces inside an attribute value, and a
- * carriage return as a line feed in text. Bytes that are not valid UTF-8
- * are written as they are: the document is then not well-formed, but such a
- * value can never end its attribute or open an element (GLib 2.60 or later
- * is required for that).
+ * g_markup_escape_text() of the running GLib writes them, which for GLib
+ * 2.60 and later is:
+ *
+ * - `&`, `<`, `>`, `'` and `"` become `&amp;`, `&lt;`, `&gt;`, `&apos;` and
+ *   `&quot;`;
+ * - the C0 controls other than tab, line feed and carriage return, and DEL,
+ *   become character references (`&#x1;` to `&#x1f;`, `&#x7f;`);
+ * - the C1 controls U+0080 to U+0084 and U+0086 to U+009F, written in
+ *   UTF-8, become `&#x80;` to `&#x9f;`;
+ * - every other byte is written as it is: tab, line feed, carriage return,
+ *   U+0085, all other UTF-8, and bytes that are not valid UTF-8.
+ *
+ * The references to DEL and to the C1 controls are legal XML 1.0; those to
+ * the other C0 controls only XML 1.1 accepts. An XML parser reads tab, line
+ * feed and carriage return back as spaces inside an attribute value, and a
+ * carriage return as a line feed in text. A value that is not valid UTF-8
+ * makes the document ill-formed, but it can never end its attribute or open
+ * an element.
  *
  * Element names and attribute keys are never escaped nor checked: they are
  * written byte for byte. They must come from the program itself, never from
