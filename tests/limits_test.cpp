@@ -89,13 +89,14 @@ private:
   GString string_{};
 };
 
-// What GLib prints for an error with no log domain, the library's own: a
-// blank line, the process, the level, the time, the message, and nothing
-// else before the program ends.
+// The whole line GLib prints for an error with no log domain, the
+// library's own, first on standard error: after a blank line, the process,
+// the level, the time and the message. (What may follow is not GLib's: an
+// emulator's report of the signal that ended the program.)
 std::string ErrorWithNoDomain(const std::string &message) {
   return "^\n\\*\\* \\(process:[0-9]+\\): ERROR \\*\\*: "
          "[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}: " +
-         message + "\n$";
+         message + "\n";
 }
 
 // A call on a string that cannot grow, and how many bytes it asks for:
