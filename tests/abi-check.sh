@@ -4,9 +4,10 @@
 # symbols and the absence of text relocations. The machine, the class (32
 # or 64 bits) and the loader are learned from PROGRAM, any program built by
 # the same tool chain, so this works for every architecture: it only reads
-# the files.
+# the files. The exports must be exactly the functions VERSION_SCRIPT (the
+# library's, cmake/xmltag.map) lists.
 #
-#   abi-check.sh LIBRARY PROGRAM [OBJECT...]
+#   abi-check.sh LIBRARY PROGRAM VERSION_SCRIPT [OBJECT...]
 #
 # OBJECTs are the library's own object files: none may hold a constructor
 # or destructor (what the compiler's start files bring is the C runtime's).
@@ -14,7 +15,8 @@ set -euo pipefail
 
 lib=$1
 program=$2
-shift 2
+version_script=$3
+shift 3
 objects=("$@")
 readelf=${READELF:-readelf}
 
@@ -80,11 +82,11 @@ done
 # Symbol table rows: Num: Value Size Type Bind Vis Ndx Name
 exports=$(awk '$5 ~ /GLOBAL|WEAK/ && $7 != "UND" && $8 != "" {
                  sub(/@.*/, "", $8); print $4, $8 }' <<<"$dynsyms" | sort)
-expected=$(printf 'FUNC %s\n' xml_tag_append_end_element_tag \
-  xml_tag_append_key_value_attribute xml_tag_end_element \
-  xml_tag_start_element xml_tag_text_element | sort)
+listed=$("$(dirname "$0")/map-exports.sh" "$version_script")
+expected=$(sed 's/^/FUNC /' <<<"$listed" | sort)
 if [[ $exports == "$expected" ]]; then
-  pass "exports exactly the five xml_tag_ functions, with C names"
+  pass "exports exactly the $(wc -l <<<"$listed") functions of" \
+    "$(basename "$version_script"), with C names"
 else
   fail "exported symbols differ:"
   diff <(echo "$expected") <(echo "$exports") | sed 's/^/      /' || true

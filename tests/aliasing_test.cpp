@@ -4,7 +4,7 @@
 // string's own terminator. Every call must give the same text as the same
 // call made with copies of its inputs.
 
-#include "xmltag.h"
+#include "xmltag_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::string Text(const GString *s) {
-  return std::string(s->str, s->len);
-}
 
 // The examples a reader would try first, with their exact text.
 TEST(InputsInsideTheString, ListValueEndingAtTheTerminator) {

@@ -3,7 +3,7 @@
 // used up, every width the indentation code treats on its own, and text in
 // which the bytes left to GLib come before the ones the library escapes.
 
-#include "xmltag.h"
+#include "xmltag_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::string Text(const GString *s) {
-  return std::string(s->str, s->len);
-}
-
-std::string GlibEscaped(const std::string &raw) {
-  gchar *escaped = g_markup_escape_text(raw.c_str(), -1);
-  std::string result(escaped);
-  g_free(escaped);
-  return result;
-}
 
 // After every call: the length leaves room for the terminator, and the
 // terminator is there.

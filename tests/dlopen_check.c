@@ -1,13 +1,32 @@
 /* Loads the library the way a plugin host would, into a GLib program that
- * does not link it, and writes a document through the looked-up symbols. */
+ * does not link it: every name the version script exports must resolve, and
+ * a document is written through the looked-up functions. */
 
 #include "xmltag.h"
+/* XMLTAG_EXPORTS: the names cmake/xmltag.map exports, as string literals,
+ * generated from it when the build is configured. */
+#include "xmltag_exports.h"
 
 #include <dlfcn.h>
 #include <stdio.h>
 #include <string.h>
 
+static const char *const exports[] = {XMLTAG_EXPORTS};
+#define N_EXPORTS (sizeof exports / sizeof exports[0])
+
+static int is_listed(const char *name) {
+  for (size_t i = 0; i < N_EXPORTS; i++)
+    if (strcmp(exports[i], name) == 0)
+      return 1;
+  return 0;
+}
+
+/* Only what the version script exports may be looked up by name. */
 #define LOOK_UP(handle, fn)                                                    \
+  if (!is_listed(#fn)) {                                                       \
+    fprintf(stderr, "%s is not in the version script\n", #fn);                 \
+    return 1;                                                                  \
+  }                                                                            \
   __typeof__(&fn) p_##fn = (__typeof__(&fn))dlsym(handle, #fn);                \
   if (p_##fn == NULL) {                                                        \
     fprintf(stderr, "missing symbol %s\n", #fn);                               \
@@ -23,6 +42,13 @@ int main(int argc, char **argv) {
   if (lib == NULL) {
     fprintf(stderr, "dlopen: %s\n", dlerror());
     return 1;
+  }
+  for (size_t i = 0; i < N_EXPORTS; i++) {
+    if (dlsym(lib, exports[i]) == NULL) {
+      fprintf(stderr, "the version script exports %s, the library does not\n",
+              exports[i]);
+      return 1;
+    }
   }
   if (dlsym(lib, "append_indent") != NULL) {
     fprintf(stderr, "internal routine is exported\n");

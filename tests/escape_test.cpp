@@ -3,7 +3,7 @@
 // g_markup_escape_text() gives, for every kind of input and wherever the
 // string's buffer happens to end.
 
-#include "xmltag.h"
+#include "xmltag_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,6 @@
 
 namespace {
 
-std::string GlibEscaped(const std::string &raw) {
-  gchar *escaped = g_markup_escape_text(raw.c_str(), -1);
-  std::string result(escaped);
-  g_free(escaped);
-  return result;
-}
-
 // Appends the value as an attribute and as text to a string that already
 // holds `existing` bytes, and checks both against GLib's escaping.
 void ExpectEscapedLikeGlib(const std::string &raw, gsize existing = 0) {
@@ -28,14 +21,13 @@ void ExpectEscapedLikeGlib(const std::string &raw, gsize existing = 0) {
 
   GString *str = g_string_new(before.c_str());
   xml_tag_append_key_value_attribute(str, "k", raw.c_str());
-  ASSERT_EQ(std::string(str->str, str->len), before + " k=\"" + escaped + "\"")
+  ASSERT_EQ(Text(str), before + " k=\"" + escaped + "\"")
       << "attribute value, " << raw.size() << " bytes, after " << existing;
   g_string_free(str, TRUE);
 
   str = g_string_new(before.c_str());
   ASSERT_TRUE(xml_tag_text_element(str, "t", raw.c_str(), nullptr));
-  ASSERT_EQ(std::string(str->str, str->len),
-            before + "<t>" + escaped + "</t>\n")
+  ASSERT_EQ(Text(str), before + "<t>" + escaped + "</t>\n")
       << "text, " << raw.size() << " bytes, after " << existing;
   g_string_free(str, TRUE);
 }
@@ -131,14 +123,13 @@ TEST(EscapeLikeGlib, InputsInsideTheStringItself) {
         before + " " + before + "=\"" + GlibEscaped(value) + "\"";
 
     xml_tag_append_key_value_attribute(str, str->str, str->str + 4);
-    ASSERT_EQ(std::string(str->str, str->len), expected_attr) << fill;
+    ASSERT_EQ(Text(str), expected_attr) << fill;
 
     const std::string mid(str->str, str->len);
     const std::string name = mid;
     ASSERT_TRUE(xml_tag_text_element(str, str->str, str->str + 4, nullptr));
-    ASSERT_EQ(std::string(str->str, str->len), mid + "<" + name + ">" +
-                                                   GlibEscaped(mid.substr(4)) +
-                                                   "</" + name + ">\n")
+    ASSERT_EQ(Text(str), mid + "<" + name + ">" + GlibEscaped(mid.substr(4)) +
+                             "</" + name + ">\n")
         << fill;
     g_string_free(str, TRUE);
   }

@@ -3,8 +3,10 @@
 # programs against that prefix alone, one through pkg-config and one through
 # find_package(xmltag), then runs them.
 #
-#   install-check.sh BUILD_DIR CONSUMER_SOURCE_DIR
+#   install-check.sh BUILD_DIR CONSUMER_SOURCE_DIR GLIB_MIN_VERSION
 #
+# GLIB_MIN_VERSION is the oldest GLib supported (XMLTAG_GLIB_MIN_VERSION),
+# which xmltag.pc must require.
 # CMAKE_GENERATOR, if set, is the generator for the find_package consumer.
 # For a cross build, set XMLTAG_TOOLCHAIN (a CMake toolchain file),
 # XMLTAG_EMULATOR (the command that runs target programs), CC (the target's
@@ -14,6 +16,7 @@ set -euo pipefail
 
 build=$(cd "$1" && pwd)
 consumer_src=$(cd "$2" && pwd)
+glib_min=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -61,8 +64,9 @@ if [ -n "${PKG_CONFIG_SYSROOT_DIR:-}" ]; then
 fi
 echo "pkg-config --cflags --libs xmltag: $pc_flags"
 [[ $(pkg-config --modversion xmltag) == 1.* ]] || fail "wrong version"
-pkg-config --print-requires xmltag | grep -q '^glib-2.0 *>= *2\.60' ||
-  fail "xmltag.pc must require glib-2.0 >= 2.60"
+requires=$(pkg-config --print-requires xmltag)
+[[ $requires == "glib-2.0 >= $glib_min" ]] ||
+  fail "xmltag.pc requires '$requires', not glib-2.0 >= $glib_min"
 # shellcheck disable=SC2086
 ${CC:-cc} -Wall -Wextra -Werror ${LDFLAGS:-} -o "$work/consumer-pc" \
   "$work/consumer.c" $pc_flags

@@ -89,9 +89,22 @@ private:
   GString string_{};
 };
 
+// The whole line GLib prints for an error with no log domain, the
+// library's own, first on standard error: after a blank line, the process,
+// the level, the time and the message. (What may follow is not GLib's: an
+// emulator's report of the signal that ended the program.)
+std::string ErrorWithNoDomain(const std::string &message) {
+  return "^\n\\*\\* \\(process:[0-9]+\\): ERROR \\*\\*: "
+         "[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}: " +
+         message + "\n";
+}
+
+// A call on a string that cannot grow, and how many bytes it asks for:
+// the number its message names.
 struct OverflowingCall {
   const char *name;
   std::function<void(GString *)> call;
+  gsize adding;
 };
 
 std::ostream &operator<<(std::ostream &os, const OverflowingCall &c) {
@@ -107,9 +120,12 @@ TEST_P(StringCannotGrowDeathTest, EndsTheProgramAsGlibDoes) {
         FullString full;
         GetParam().call(full.get());
       },
-      "to string would overflow");
+      ErrorWithNoDomain("adding " + std::to_string(GetParam().adding) +
+                        " to string would overflow"));
 }
 
+// Each call asks for all it appends at once: "<e k=\"v\">", " k=\"v\"",
+// ">", "</e>\n" and "<e>t</e>\n".
 INSTANTIATE_TEST_SUITE_P(
     Cases, StringCannotGrowDeathTest,
     ::testing::Values(
@@ -117,27 +133,30 @@ INSTANTIATE_TEST_SUITE_P(
                         [](GString *s) {
                           xml_tag_start_element(s, "e", nullptr, TRUE, FALSE,
                                                 FALSE, "k", "v", NULL);
-                        }},
-        OverflowingCall{"KeyValueAttribute",
-                        [](GString *s) {
-                          xml_tag_append_key_value_attribute(s, "k", "v");
-                        }},
+                        },
+                        9},
+        OverflowingCall{
+            "KeyValueAttribute",
+            [](GString *s) { xml_tag_append_key_value_attribute(s, "k", "v"); },
+            6},
         OverflowingCall{"AppendEndElementTag",
                         [](GString *s) {
                           xml_tag_append_end_element_tag(s, nullptr, FALSE,
                                                          FALSE);
-                        }},
+                        },
+                        1},
         OverflowingCall{
             "EndElement",
-            [](GString *s) { xml_tag_end_element(s, "e", nullptr, FALSE); }},
+            [](GString *s) { xml_tag_end_element(s, "e", nullptr, FALSE); }, 5},
         OverflowingCall{
             "TextElement",
-            [](GString *s) { xml_tag_text_element(s, "e", "t", nullptr); }}),
+            [](GString *s) { xml_tag_text_element(s, "e", "t", nullptr); }, 9}),
     ::testing::PrintToStringParamName());
 
 // Where a gsize has 32 bits, a value of quotes a sixth of the address space
 // long escapes to more bytes than a gsize can count: the sum must not wrap
-// round to a small size that the escaping then overruns.
+// round to a small size that the escaping then overruns. The call asks for
+// G_MAXSIZE instead, which no string can grow by.
 TEST(LimitsDeathTest, EscapedLengthBeyondAGsizeEndsTheProgram) {
   if (sizeof(gsize) > 4)
     GTEST_SKIP() << "escaped lengths cannot exceed a 64-bit gsize";
@@ -147,7 +166,8 @@ TEST(LimitsDeathTest, EscapedLengthBeyondAGsizeEndsTheProgram) {
         GString *s = g_string_new(nullptr);
         xml_tag_append_key_value_attribute(s, "k", quotes.c_str());
       },
-      "to string would overflow");
+      ErrorWithNoDomain("adding " + std::to_string(G_MAXSIZE) +
+                        " to string would overflow"));
 }
 
 } // namespace

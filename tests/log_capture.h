@@ -1,4 +1,8 @@
-// Records every GLib log message of the current thread's process while alive.
+// Records, while alive, every message the process logs through g_log() (as
+// g_return_if_fail_warning(), g_critical() and g_error() do) to a domain
+// with no handler of its own, from whichever thread: GLib's default handler
+// is one for the whole process. The record itself is not locked, so a test
+// must not log from two threads at once while one is alive.
 #pragma once
 
 #include <glib.h>
@@ -29,7 +33,8 @@ inline LogMessage critical(const std::string &text) {
 }
 
 // Takes over GLib's default log handler, so that messages of every domain
-// (the library's and GLib's own) are recorded instead of printed.
+// (the library's and GLib's own) are recorded instead of printed; the
+// handler it replaced is put back when it goes.
 class LogCapture {
 public:
   LogCapture()

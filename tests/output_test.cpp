@@ -1,358 +1,308 @@
-// Exact text and counter for each function, call by call.
+// Exact text and counter for each function, call by call: one table per
+// function, one row per case, with only what that function takes and gives.
 
 #include "xmltag_fixture.h"
 
 namespace {
 
-using Depth = std::optional<gint>;
-constexpr Depth kNoCounter = std::nullopt;
+// xml_tag_start_element() with no attribute list.
+struct StartTagRow {
+  const char *name;
+  Depth depth;
+  const char *element;
+  gboolean close_tag, self_closing, newline;
+  const char *expected;
+  Depth depth_after;
+  gboolean result;
+};
 
-// Attribute-list arguments that must never be read: reading one as a string
-// would crash the test.
-const gchar *const kUnreadable = reinterpret_cast<const gchar *>(0x1);
+std::ostream &operator<<(std::ostream &os, const StartTagRow &r) {
+  return os << r.name;
+}
 
-class StartElement : public CallTable {};
-TEST_P(StartElement, AppendsTagAndMovesCounter) {
-  RunCase();
+using StartTag = Table<StartTagRow>;
+TEST_P(StartTag, AppendsTagAndMovesCounter) {
+  const StartTagRow &r = GetParam();
+
+  const gboolean result =
+      xml_tag_start_element(out_, r.element, Counter(r.depth), r.close_tag,
+                            r.self_closing, r.newline, NULL);
+
+  EXPECT_EQ(result, r.result) << "result must be exactly TRUE or FALSE";
+  ExpectAppendedAndCounter(r.expected, r.depth_after);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, StartTag, ::testing::Values(
+  //           name                                   counter     element close  self   newline  appended  counter after  result
+  StartTagRow{"OpenWithoutCounter",                   kNoCounter, "item", FALSE, FALSE, FALSE,   "<item",      kNoCounter, TRUE},
+  StartTagRow{"CounterAtThreeIndentsSixSpaces",       3,          "item", FALSE, FALSE, FALSE,   "      <item", 3,          TRUE},
+  StartTagRow{"CounterAtZeroIsNotIndented",           0,          "item", FALSE, FALSE, FALSE,   "<item",      0,          TRUE},
+  StartTagRow{"ClosedOpenRaisesCounter",              0,          "item", TRUE,  FALSE, FALSE,   "<item>",     1,          TRUE},
+  StartTagRow{"ClosedOpenWithoutCounter",             kNoCounter, "item", TRUE,  FALSE, FALSE,   "<item>",     kNoCounter, TRUE},
+  StartTagRow{"ClosedOpenWithNewline",                1,          "item", TRUE,  FALSE, TRUE,    "  <item>\n", 2,          TRUE},
+  StartTagRow{"SelfClosingWithNewlineLeavesCounter",  1,          "item", TRUE,  TRUE,  TRUE,    "  <item/>\n", 1,          TRUE},
+  StartTagRow{"LeftOpenIgnoresSelfClosingAndNewline", 0,          "item", FALSE, TRUE,  TRUE,    "<item",      0,          TRUE},
+  StartTagRow{"FlagsOfTwoActAsTrue",                  0,          "item", 2,     2,     2,       "<item/>\n",  0,          TRUE},
+  StartTagRow{"FlagsOfMinusOneActAsTrue",             0,          "item", -1,    FALSE, -1,      "<item>\n",   1,          TRUE},
+  StartTagRow{"NameWrittenAsGiven",                   kNoCounter, "a<&\"", TRUE, FALSE, FALSE,   "<a<&\">",    kNoCounter, TRUE},
+  StartTagRow{"MinimumCounterRefused",                G_MININT,   "item", TRUE,  FALSE, TRUE,    "",           G_MININT,   FALSE},
+  StartTagRow{"MinusOneCounterRefused",               -1,         "item", TRUE,  FALSE, TRUE,    "",           -1,         FALSE},
+  StartTagRow{"MaximumCounterStaysAndIsNotIndented",  G_MAXINT,   "item", TRUE,  FALSE, FALSE,   "<item>",     G_MAXINT,   TRUE},
+  StartTagRow{"LevelTooDeepToDoubleIsNotIndented",    1073741824, "item", FALSE, FALSE, FALSE,   "<item",      1073741824, TRUE},
+  StartTagRow{"IndentLongerThanOneRunOfSpaces",       40,         "i",    FALSE, FALSE, FALSE,
+              "                                        "
+              "                                        <i",                    40,         TRUE}),
+  RowName<StartTagRow>);
+// clang-format on
+
+// xml_tag_start_element() with an attribute list: the list is the
+// argument list of a call of its own.
+struct StartTagWithListCase {
+  const char *name;
+  Depth depth;
+  std::function<gboolean(GString *, gint *)> call;
+  const char *expected;
+  Depth depth_after;
+  gboolean result;
+};
+
+std::ostream &operator<<(std::ostream &os, const StartTagWithListCase &c) {
+  return os << c.name;
+}
+
+using StartTagWithList = Table<StartTagWithListCase>;
+TEST_P(StartTagWithList, AppendsTagWithAttributes) {
+  const StartTagWithListCase &c = GetParam();
+
+  const gboolean result = c.call(out_, Counter(c.depth));
+
+  EXPECT_EQ(result, c.result) << "result must be exactly TRUE or FALSE";
+  ExpectAppendedAndCounter(c.expected, c.depth_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, StartElement,
-    ::testing::Values(CallCase{"OpenWithoutAttributesOrCounter", kNoCounter,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_start_element(
-                                     s, "item", d, FALSE, FALSE, FALSE, NULL);
-                               },
-                               "<item", kNoCounter, TRUE},
-                      CallCase{"CounterAtThreeIndentsSixSpaces", 3,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_start_element(
-                                     s, "item", d, FALSE, FALSE, FALSE, NULL);
-                               },
-                               "      <item", 3, TRUE},
-                      CallCase{"CounterAtZeroIsNotIndented", 0,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_start_element(
-                                     s, "item", d, FALSE, FALSE, FALSE, NULL);
-                               },
-                               "<item", 0, TRUE},
-                      CallCase{"ClosedOpenRaisesCounter", 0,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_start_element(
-                                     s, "item", d, TRUE, FALSE, FALSE, NULL);
-                               },
-                               "<item>", 1, TRUE},
-                      CallCase{"ClosedOpenWithoutCounter", kNoCounter,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_start_element(
-                                     s, "item", d, TRUE, FALSE, FALSE, NULL);
-                               },
-                               "<item>", kNoCounter, TRUE},
-                      CallCase{"ClosedOpenWithNewline", 1,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_start_element(
-                                     s, "item", d, TRUE, FALSE, TRUE, NULL);
-                               },
-                               "  <item>\n", 2, TRUE},
-                      CallCase{"SelfClosingWithNewlineLeavesCounter", 1,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_start_element(
-                                     s, "item", d, TRUE, TRUE, TRUE, NULL);
-                               },
-                               "  <item/>\n", 1, TRUE},
-                      CallCase{"LeftOpenIgnoresSelfClosingAndNewline", 0,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_start_element(
-                                     s, "item", d, FALSE, TRUE, TRUE, NULL);
-                               },
-                               "<item", 0, TRUE},
-                      CallCase{"AttributesInOrderGiven", 0,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_start_element(
-                                     s, "item", d, TRUE, TRUE, FALSE, "b", "2",
-                                     "a", "1", NULL);
-                               },
-                               "<item b=\"2\" a=\"1\"/>", 0, TRUE},
-                      CallCase{"NullValueDropsOnlyItsPair", kNoCounter,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_start_element(
-                                     s, "item", d, FALSE, FALSE, FALSE, "a",
-                                     NULL, "b", "2", NULL);
-                               },
-                               "<item b=\"2\"", kNoCounter, TRUE},
-                      CallCase{"RepeatedKeyIsWrittenTwice", kNoCounter,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_start_element(
-                                     s, "item", d, FALSE, FALSE, FALSE, "a",
-                                     "1", "a", "2", NULL);
-                               },
-                               "<item a=\"1\" a=\"2\"", kNoCounter, TRUE},
-                      CallCase{"EmptyValue", kNoCounter,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_start_element(
-                                     s, "item", d, FALSE, FALSE, FALSE, "a", "",
-                                     NULL);
-                               },
-                               "<item a=\"\"", kNoCounter, TRUE},
-                      CallCase{
-                          "ValueEscapedKeyAndNameWrittenAsGiven", kNoCounter,
-                          [](GString *s, gint *d) {
-                            return xml_tag_start_element(s, "a<&\"", d, FALSE,
-                                                         FALSE, FALSE, "k<&\"",
-                                                         "<&\"", NULL);
-                          },
-                          "<a<&\" k<&\"=\"&lt;&amp;&quot;\"", kNoCounter, TRUE},
-                      CallCase{"ListNotReadPastNullKey", kNoCounter,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_start_element(
-                                     s, "item", d, TRUE, FALSE, FALSE, "a", "1",
-                                     NULL, kUnreadable, kUnreadable, NULL);
-                               },
-                               "<item a=\"1\">", kNoCounter, TRUE},
-                      CallCase{"FlagsOfTwoActAsTrue", 0,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_start_element(s, "item", d, 2,
-                                                              2, 2, NULL);
-                               },
-                               "<item/>\n", 0, TRUE},
-                      CallCase{"FlagsOfMinusOneActAsTrue", 0,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_start_element(s, "item", d, -1,
-                                                              FALSE, -1, NULL);
-                               },
-                               "<item>\n", 1, TRUE},
-                      CallCase{"NegativeCounterRefusedWithoutReadingList", -1,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_start_element(
-                                     s, "item", d, TRUE, FALSE, TRUE,
-                                     kUnreadable, kUnreadable, NULL);
-                               },
-                               "", -1, FALSE},
-                      CallCase{"MinimumCounterRefused", G_MININT,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_start_element(
-                                     s, "item", d, TRUE, FALSE, TRUE, NULL);
-                               },
-                               "", G_MININT, FALSE},
-                      CallCase{"MaximumCounterStaysAndIsNotIndented", G_MAXINT,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_start_element(
-                                     s, "item", d, TRUE, FALSE, FALSE, NULL);
-                               },
-                               "<item>", G_MAXINT, TRUE},
-                      CallCase{"LevelTooDeepToDoubleIsNotIndented", 1073741824,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_start_element(
-                                     s, "item", d, FALSE, FALSE, FALSE, NULL);
-                               },
-                               "<item", 1073741824, TRUE},
-                      CallCase{"IndentLongerThanOneRunOfSpaces", 40,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_start_element(
-                                     s, "i", d, FALSE, FALSE, FALSE, NULL);
-                               },
-                               "                                        "
-                               "                                        <i",
-                               40, TRUE}),
-    CaseName);
+    Cases, StartTagWithList,
+    ::testing::Values(
+        StartTagWithListCase{"AttributesInOrderGiven", 0,
+                             [](GString *s, gint *d) {
+                               return xml_tag_start_element(
+                                   s, "item", d, TRUE, TRUE, FALSE, "b", "2",
+                                   "a", "1", NULL);
+                             },
+                             "<item b=\"2\" a=\"1\"/>", 0, TRUE},
+        StartTagWithListCase{"NullValueDropsOnlyItsPair", kNoCounter,
+                             [](GString *s, gint *d) {
+                               return xml_tag_start_element(
+                                   s, "item", d, FALSE, FALSE, FALSE, "a", NULL,
+                                   "b", "2", NULL);
+                             },
+                             "<item b=\"2\"", kNoCounter, TRUE},
+        StartTagWithListCase{"RepeatedKeyIsWrittenTwice", kNoCounter,
+                             [](GString *s, gint *d) {
+                               return xml_tag_start_element(
+                                   s, "item", d, FALSE, FALSE, FALSE, "a", "1",
+                                   "a", "2", NULL);
+                             },
+                             "<item a=\"1\" a=\"2\"", kNoCounter, TRUE},
+        StartTagWithListCase{"EmptyValue", kNoCounter,
+                             [](GString *s, gint *d) {
+                               return xml_tag_start_element(s, "item", d, FALSE,
+                                                            FALSE, FALSE, "a",
+                                                            "", NULL);
+                             },
+                             "<item a=\"\"", kNoCounter, TRUE},
+        StartTagWithListCase{
+            "ValueEscapedKeyAndNameWrittenAsGiven", kNoCounter,
+            [](GString *s, gint *d) {
+              return xml_tag_start_element(s, "a<&\"", d, FALSE, FALSE, FALSE,
+                                           "k<&\"", "<&\"", NULL);
+            },
+            "<a<&\" k<&\"=\"&lt;&amp;&quot;\"", kNoCounter, TRUE},
+        StartTagWithListCase{"ListNotReadPastNullKey", kNoCounter,
+                             [](GString *s, gint *d) {
+                               return xml_tag_start_element(
+                                   s, "item", d, TRUE, FALSE, FALSE, "a", "1",
+                                   NULL, kUnreadable, kUnreadable, NULL);
+                             },
+                             "<item a=\"1\">", kNoCounter, TRUE},
+        StartTagWithListCase{"NegativeCounterRefusedWithoutReadingList", -1,
+                             [](GString *s, gint *d) {
+                               return xml_tag_start_element(
+                                   s, "item", d, TRUE, FALSE, TRUE, kUnreadable,
+                                   kUnreadable, NULL);
+                             },
+                             "", -1, FALSE}),
+    RowName<StartTagWithListCase>);
 
-class KeyValueAttribute : public CallTable {};
+// xml_tag_append_key_value_attribute(): no counter, no result.
+struct AttributeRow {
+  const char *name;
+  const char *key;
+  const char *value;
+  const char *expected;
+};
+
+std::ostream &operator<<(std::ostream &os, const AttributeRow &r) {
+  return os << r.name;
+}
+
+using KeyValueAttribute = Table<AttributeRow>;
 TEST_P(KeyValueAttribute, AppendsOneAttribute) {
-  RunCase();
+  const AttributeRow &r = GetParam();
+
+  xml_tag_append_key_value_attribute(out_, r.key, r.value);
+
+  EXPECT_EQ(appended(), r.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeyValueAttribute,
-    ::testing::Values(
-        CallCase{"Plain", kNoCounter,
-                 [](GString *s, gint *) {
-                   xml_tag_append_key_value_attribute(s, "id", "7");
-                   return TRUE;
-                 },
-                 " id=\"7\"", kNoCounter, TRUE},
-        CallCase{"EmptyValue", kNoCounter,
-                 [](GString *s, gint *) {
-                   xml_tag_append_key_value_attribute(s, "id", "");
-                   return TRUE;
-                 },
-                 " id=\"\"", kNoCounter, TRUE},
-        CallCase{"AllFiveMarkupCharactersEscaped", kNoCounter,
-                 [](GString *s, gint *) {
-                   xml_tag_append_key_value_attribute(s, "v", "&<>'\"");
-                   return TRUE;
-                 },
-                 " v=\"&amp;&lt;&gt;&apos;&quot;\"", kNoCounter, TRUE},
-        CallCase{"KeyWrittenUnescaped", kNoCounter,
-                 [](GString *s, gint *) {
-                   xml_tag_append_key_value_attribute(s, "k<&\"", "v");
-                   return TRUE;
-                 },
-                 " k<&\"=\"v\"", kNoCounter, TRUE},
-        CallCase{"WhitespaceKeptControlCharactersReferenced", kNoCounter,
-                 [](GString *s, gint *) {
-                   xml_tag_append_key_value_attribute(s, "v",
-                                                      "a\tb\nc\rd\x01"
-                                                      "e\x1f\x7f");
-                   return TRUE;
-                 },
-                 " v=\"a\tb\nc\rd&#x1;e&#x1f;&#x7f;\"", kNoCounter, TRUE},
-        CallCase{"Utf8KeptC1ControlsReferenced", kNoCounter,
-                 [](GString *s, gint *) {
-                   xml_tag_append_key_value_attribute(
-                       s, "v", "caf\xc3\xa9 \xe2\x82\xac \xc2\x80\xc2\x85");
-                   return TRUE;
-                 },
-                 " v=\"caf\xc3\xa9 \xe2\x82\xac &#x80;\xc2\x85\"", kNoCounter,
-                 TRUE}),
-    CaseName);
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, KeyValueAttribute, ::testing::Values(
+  //            name                              key       value
+  //            appended
+  AttributeRow{"Plain",                           "id",     "7",
+               " id=\"7\""},
+  AttributeRow{"EmptyValue",                      "id",     "",
+               " id=\"\""},
+  AttributeRow{"AllFiveMarkupCharactersEscaped",  "v",      "&<>'\"",
+               " v=\"&amp;&lt;&gt;&apos;&quot;\""},
+  AttributeRow{"KeyWrittenUnescaped",             "k<&\"",  "v",
+               " k<&\"=\"v\""},
+  AttributeRow{"WhitespaceKeptControlCharactersReferenced",
+                                                  "v",      "a\tb\nc\rd\x01" "e\x1f\x7f",
+               " v=\"a\tb\nc\rd&#x1;e&#x1f;&#x7f;\""},
+  AttributeRow{"Utf8KeptC1ControlsReferenced",    "v",      "caf\xc3\xa9 \xe2\x82\xac \xc2\x80\xc2\x85",
+               " v=\"caf\xc3\xa9 \xe2\x82\xac &#x80;\xc2\x85\""}),
+  RowName<AttributeRow>);
+// clang-format on
 
-class AppendEndElementTag : public CallTable {};
+// xml_tag_append_end_element_tag(): a counter, no result.
+struct FinishRow {
+  const char *name;
+  Depth depth;
+  gboolean self_closing, newline;
+  const char *expected;
+  Depth depth_after;
+};
+
+std::ostream &operator<<(std::ostream &os, const FinishRow &r) {
+  return os << r.name;
+}
+
+using AppendEndElementTag = Table<FinishRow>;
 TEST_P(AppendEndElementTag, FinishesOpenTag) {
-  RunCase();
+  const FinishRow &r = GetParam();
+
+  xml_tag_append_end_element_tag(out_, Counter(r.depth), r.self_closing,
+                                 r.newline);
+
+  ExpectAppendedAndCounter(r.expected, r.depth_after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AppendEndElementTag,
-    ::testing::Values(
-        CallCase{"OpenWithNewlineWithoutCounter", kNoCounter,
-                 [](GString *s, gint *d) {
-                   xml_tag_append_end_element_tag(s, d, FALSE, TRUE);
-                   return TRUE;
-                 },
-                 ">\n", kNoCounter, TRUE},
-        CallCase{"OpenRaisesCounter", 2,
-                 [](GString *s, gint *d) {
-                   xml_tag_append_end_element_tag(s, d, FALSE, FALSE);
-                   return TRUE;
-                 },
-                 ">", 3, TRUE},
-        CallCase{"OpenRaisesNegativeCounterToZero", -1,
-                 [](GString *s, gint *d) {
-                   xml_tag_append_end_element_tag(s, d, FALSE, FALSE);
-                   return TRUE;
-                 },
-                 ">", 0, TRUE},
-        CallCase{"SelfClosingLeavesCounter", 2,
-                 [](GString *s, gint *d) {
-                   xml_tag_append_end_element_tag(s, d, TRUE, TRUE);
-                   return TRUE;
-                 },
-                 "/>\n", 2, TRUE},
-        CallCase{"FlagsOfTwoActAsTrue", 2,
-                 [](GString *s, gint *d) {
-                   xml_tag_append_end_element_tag(s, d, 2, 2);
-                   return TRUE;
-                 },
-                 "/>\n", 2, TRUE},
-        CallCase{"MaximumCounterStays", G_MAXINT,
-                 [](GString *s, gint *d) {
-                   xml_tag_append_end_element_tag(s, d, FALSE, FALSE);
-                   return TRUE;
-                 },
-                 ">", G_MAXINT, TRUE}),
-    CaseName);
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, AppendEndElementTag, ::testing::Values(
+  //         name                               counter     self   newline  appended  counter after
+  FinishRow{"OpenWithNewlineWithoutCounter",    kNoCounter, FALSE, TRUE,    ">\n",    kNoCounter},
+  FinishRow{"OpenRaisesCounter",                2,          FALSE, FALSE,   ">",      3},
+  FinishRow{"OpenRaisesNegativeCounterToZero",  -1,         FALSE, FALSE,   ">",      0},
+  FinishRow{"OpenRaisesMinimumCounter",         G_MININT,   FALSE, FALSE,   ">",      G_MININT + 1},
+  FinishRow{"SelfClosingLeavesCounter",         2,          TRUE,  TRUE,    "/>\n",   2},
+  FinishRow{"SelfClosingWithoutNewline",        kNoCounter, TRUE,  FALSE,   "/>",     kNoCounter},
+  FinishRow{"FlagsOfTwoActAsTrue",              2,          2,     2,       "/>\n",   2},
+  FinishRow{"MaximumCounterStays",              G_MAXINT,   FALSE, FALSE,   ">",      G_MAXINT}),
+  RowName<FinishRow>);
+// clang-format on
 
-class EndElement : public CallTable {};
+// xml_tag_end_element().
+struct EndElementRow {
+  const char *name;
+  Depth depth;
+  const char *element;
+  gboolean indent;
+  const char *expected;
+  Depth depth_after;
+  gboolean result;
+};
+
+std::ostream &operator<<(std::ostream &os, const EndElementRow &r) {
+  return os << r.name;
+}
+
+using EndElement = Table<EndElementRow>;
 TEST_P(EndElement, LowersCounterThenWritesEndTag) {
-  RunCase();
+  const EndElementRow &r = GetParam();
+
+  const gboolean result =
+      xml_tag_end_element(out_, r.element, Counter(r.depth), r.indent);
+
+  EXPECT_EQ(result, r.result) << "result must be exactly TRUE or FALSE";
+  ExpectAppendedAndCounter(r.expected, r.depth_after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EndElement,
-    ::testing::Values(CallCase{"IndentedByLoweredCounter", 2,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_end_element(s, "item", d, TRUE);
-                               },
-                               "  </item>\n", 1, TRUE},
-                      CallCase{"NotIndentedWhenNotAsked", 2,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_end_element(s, "item", d,
-                                                            FALSE);
-                               },
-                               "</item>\n", 1, TRUE},
-                      CallCase{"IndentFlagOfTwoActsAsTrue", 3,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_end_element(s, "item", d, 2);
-                               },
-                               "    </item>\n", 2, TRUE},
-                      CallCase{"IndentIgnoredWithoutCounter", kNoCounter,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_end_element(s, "item", d, TRUE);
-                               },
-                               "</item>\n", kNoCounter, TRUE},
-                      CallCase{"NameWrittenAsGiven", kNoCounter,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_end_element(s, "a&b", d, TRUE);
-                               },
-                               "</a&b>\n", kNoCounter, TRUE},
-                      CallCase{"CounterAtZeroEntersErrorState", 0,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_end_element(s, "item", d, TRUE);
-                               },
-                               "", -1, FALSE},
-                      CallCase{"NegativeCounterLoweredAgain", -1,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_end_element(s, "item", d, TRUE);
-                               },
-                               "", -2, FALSE},
-                      CallCase{"MinimumCounterStaysAtMinimum", G_MININT,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_end_element(s, "item", d, TRUE);
-                               },
-                               "", G_MININT, FALSE},
-                      CallCase{"MaximumCounterLowered", G_MAXINT,
-                               [](GString *s, gint *d) {
-                                 return xml_tag_end_element(s, "item", d, TRUE);
-                               },
-                               "</item>\n", G_MAXINT - 1, TRUE}),
-    CaseName);
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, EndElement, ::testing::Values(
+  //             name                             counter     element indent appended       counter after  result
+  EndElementRow{"IndentedByLoweredCounter",       2,          "item", TRUE,  "  </item>\n", 1,            TRUE},
+  EndElementRow{"NotIndentedWhenNotAsked",        2,          "item", FALSE, "</item>\n",   1,            TRUE},
+  EndElementRow{"IndentFlagOfTwoActsAsTrue",      3,          "item", 2,     "    </item>\n", 2,          TRUE},
+  EndElementRow{"IndentIgnoredWithoutCounter",    kNoCounter, "item", TRUE,  "</item>\n",   kNoCounter,   TRUE},
+  EndElementRow{"NameWrittenAsGiven",             kNoCounter, "a&b",  TRUE,  "</a&b>\n",    kNoCounter,   TRUE},
+  EndElementRow{"CounterAtOneEndsAtZero",         1,          "item", TRUE,  "</item>\n",   0,            TRUE},
+  EndElementRow{"CounterAtZeroEntersErrorState",  0,          "item", TRUE,  "",            -1,           FALSE},
+  EndElementRow{"NegativeCounterLoweredAgain",    -1,         "item", TRUE,  "",            -2,           FALSE},
+  EndElementRow{"MinimumCounterStaysAtMinimum",   G_MININT,   "item", TRUE,  "",            G_MININT,     FALSE},
+  EndElementRow{"MaximumCounterLowered",          G_MAXINT,   "item", TRUE,  "</item>\n",   G_MAXINT - 1, TRUE}),
+  RowName<EndElementRow>);
+// clang-format on
 
-class TextElement : public CallTable {};
+// xml_tag_text_element(): the counter is read, never changed.
+struct TextElementRow {
+  const char *name;
+  Depth depth;
+  const char *element;
+  const char *text;
+  const char *expected;
+  gboolean result;
+};
+
+std::ostream &operator<<(std::ostream &os, const TextElementRow &r) {
+  return os << r.name;
+}
+
+using TextElement = Table<TextElementRow>;
 TEST_P(TextElement, WritesWholeElementOnOneLine) {
-  RunCase();
+  const TextElementRow &r = GetParam();
+
+  const gboolean result =
+      xml_tag_text_element(out_, r.element, r.text, Counter(r.depth));
+
+  EXPECT_EQ(result, r.result) << "result must be exactly TRUE or FALSE";
+  ExpectAppendedAndCounter(r.expected, r.depth);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextElement,
-    ::testing::Values(
-        CallCase{"IndentedWithEscapedText", 1,
-                 [](GString *s, gint *d) {
-                   return xml_tag_text_element(s, "title", "x & y", d);
-                 },
-                 "  <title>x &amp; y</title>\n", 1, TRUE},
-        CallCase{"EmptyText", 0,
-                 [](GString *s, gint *d) {
-                   return xml_tag_text_element(s, "title", "", d);
-                 },
-                 "<title></title>\n", 0, TRUE},
-        CallCase{"WithoutCounterNotIndented", kNoCounter,
-                 [](GString *s, gint *d) {
-                   return xml_tag_text_element(s, "title", "t", d);
-                 },
-                 "<title>t</title>\n", kNoCounter, TRUE},
-        CallCase{"AllFiveMarkupCharactersEscaped", kNoCounter,
-                 [](GString *s, gint *d) {
-                   return xml_tag_text_element(s, "t", "<a href=\"x\">'&'</a>",
-                                               d);
-                 },
-                 "<t>&lt;a href=&quot;x&quot;&gt;&apos;&amp;&apos;&lt;/"
-                 "a&gt;</t>\n",
-                 kNoCounter, TRUE},
-        CallCase{"MultiLineTextKeptAsGiven", 1,
-                 [](GString *s, gint *d) {
-                   return xml_tag_text_element(s, "t", "one\ntwo", d);
-                 },
-                 "  <t>one\ntwo</t>\n", 1, TRUE},
-        CallCase{"NegativeCounterRefused", -1,
-                 [](GString *s, gint *d) {
-                   return xml_tag_text_element(s, "title", "x", d);
-                 },
-                 "", -1, FALSE},
-        CallCase{"MaximumCounterComesBackUnchanged", G_MAXINT,
-                 [](GString *s, gint *d) {
-                   return xml_tag_text_element(s, "t", "x", d);
-                 },
-                 "<t>x</t>\n", G_MAXINT, TRUE}),
-    CaseName);
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, TextElement, ::testing::Values(
+  //              name                               counter     element  text
+  //              appended                                                           result
+  TextElementRow{"IndentedWithEscapedText",          1,          "title", "x & y",
+                 "  <title>x &amp; y</title>\n",                                     TRUE},
+  TextElementRow{"EmptyText",                        0,          "title", "",
+                 "<title></title>\n",                                                TRUE},
+  TextElementRow{"WithoutCounterNotIndented",        kNoCounter, "title", "t",
+                 "<title>t</title>\n",                                               TRUE},
+  TextElementRow{"AllFiveMarkupCharactersEscaped",   kNoCounter, "t",     "<a href=\"x\">'&'</a>",
+                 "<t>&lt;a href=&quot;x&quot;&gt;&apos;&amp;&apos;&lt;/a&gt;</t>\n", TRUE},
+  TextElementRow{"NameWrittenAsGiven",               kNoCounter, "a<&",   "t",
+                 "<a<&>t</a<&>\n",                                                   TRUE},
+  TextElementRow{"MultiLineTextKeptAsGiven",         1,          "t",     "one\ntwo",
+                 "  <t>one\ntwo</t>\n",                                              TRUE},
+  TextElementRow{"NegativeCounterRefused",           -1,         "title", "x",
+                 "",                                                                 FALSE},
+  TextElementRow{"MinimumCounterRefused",            G_MININT,   "title", "x",
+                 "",                                                                 FALSE},
+  TextElementRow{"MaximumCounterNotIndented",        G_MAXINT,   "t",     "x",
+                 "<t>x</t>\n",                                                       TRUE}),
+  RowName<TextElementRow>);
+// clang-format on
 
 } // namespace

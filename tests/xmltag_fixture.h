@@ -1,6 +1,7 @@
-// A string that already holds text, a counter, and a log capture: every test
-// checks what was appended, that the old text is intact, and which messages
-// GLib logged.
+// What the tests share: a string that already holds text, a counter, and a
+// log capture, so that every test checks what was appended, that the old
+// text is intact, and which messages GLib logged; tables of cases over
+// them; and the helpers the test programs would otherwise each write.
 #pragma once
 
 #include "log_capture.h"
@@ -11,7 +12,30 @@
 #include <climits>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
+
+// The whole text of a string, embedded NULs included.
+inline std::string Text(const GString *s) {
+  return std::string(s->str, s->len);
+}
+
+// What GLib's escaping makes of `raw`, which the library's must equal.
+inline std::string GlibEscaped(const std::string &raw) {
+  gchar *escaped = g_markup_escape_text(raw.c_str(), -1);
+  std::string result(escaped);
+  g_free(escaped);
+  return result;
+}
+
+// An attribute-list argument that must never be read: reading it as a
+// string crashes the test.
+inline const gchar *const kUnreadable = reinterpret_cast<const gchar *>(0x1);
+
+// A counter's value before or after a call; nullopt: the call is passed no
+// counter at all.
+using Depth = std::optional<gint>;
+inline constexpr Depth kNoCounter = std::nullopt;
 
 class XmlTagTest : public ::testing::Test {
 protected:
@@ -40,43 +64,33 @@ protected:
     return std::char_traits<char>::length(kExisting);
   }
 
-  GString *out_ = nullptr;
-  LogCapture log_;
-};
+  // The counter to pass to a call: one holding `depth`, or none.
+  gint *Counter(Depth depth) {
+    counter_ = depth.value_or(0);
+    return depth ? &counter_ : nullptr;
+  }
 
-// One call of the library on a counter in a given state, and what it must
-// give. A counter of nullopt means the call is passed no counter at all.
-struct CallCase {
-  const char *name;
-  std::optional<gint> depth;
-  std::function<gboolean(GString *, gint *)> call;
-  const char *expected;
-  std::optional<gint> depth_after;
-  gboolean result;
-};
-
-inline std::ostream &operator<<(std::ostream &os, const CallCase &c) {
-  return os << c.name;
-}
-
-class CallTable : public XmlTagTest,
-                  public ::testing::WithParamInterface<CallCase> {
-protected:
-  void RunCase() {
-    const CallCase &c = GetParam();
-    gint counter = c.depth.value_or(0);
-    gint *depth = c.depth ? &counter : nullptr;
-
-    gboolean result = c.call(out_, depth);
-
-    EXPECT_EQ(result, c.result) << "result must be exactly TRUE or FALSE";
-    EXPECT_EQ(appended(), c.expected);
-    if (c.depth) {
-      EXPECT_EQ(counter, *c.depth_after);
+  // What the call appended, and where it left the counter Counter() gave.
+  void ExpectAppendedAndCounter(const std::string &expected, Depth after) {
+    EXPECT_EQ(appended(), expected);
+    if (after) {
+      EXPECT_EQ(counter_, *after);
     }
   }
+
+  GString *out_ = nullptr;
+  LogCapture log_;
+
+private:
+  gint counter_ = 0;
 };
 
-inline std::string CaseName(const ::testing::TestParamInfo<CallCase> &info) {
+// A table of cases of type Row, each row a test of its own named by its
+// `name`.
+template <typename Row>
+class Table : public XmlTagTest, public ::testing::WithParamInterface<Row> {};
+
+template <typename Row>
+std::string RowName(const ::testing::TestParamInfo<Row> &info) {
   return info.param.name;
 }

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Checks the Debian packaging against the facts it repeats, whose one
+# source is elsewhere in the tree:
+#
+#   debian-check.sh symbols VERSION_SCRIPT SYMBOLS_FILE
+#     the symbols file lists exactly the names the version script exports
+#     (cmake/xmltag.map), each once;
+#   debian-check.sh glib VERSION CONTROL_FILE
+#     every dependency on libglib2.0-0 or libglib2.0-dev in debian/control
+#     is versioned `(>= VERSION)`, VERSION being the oldest GLib supported
+#     (XMLTAG_GLIB_MIN_VERSION in CMakeLists.txt), and both are there.
+set -euo pipefail
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+case ${1:-} in
+symbols)
+  listed=$("$(dirname "$0")/map-exports.sh" "$2" | sort)
+  # Symbol lines start with a space: " name@Base MINVER".
+  symbols=$(sed -n 's/^ \([^@ ]*\)@.*/\1/p' "$3" | sort)
+  if [[ $symbols != "$listed" ]]; then
+    echo "$(basename "$3") against $(basename "$2") (< map, > symbols file):"
+    diff <(echo "$listed") <(echo "$symbols") | sed 's/^/  /' || true
+    fail "the symbols file does not list exactly the exported names"
+  fi
+  echo "ok: $(basename "$3") lists the $(wc -l <<<"$listed") names of" \
+    "$(basename "$2")"
+  ;;
+glib)
+  version=$2
+  # Every mention in a dependency field, comments aside.
+  deps=$(grep -v '^#' "$3" | grep -oE 'libglib2\.0-(0|dev)\b[^,]*' |
+    sed 's/[[:space:]]*$//' || true)
+  for package in libglib2.0-0 libglib2.0-dev; do
+    grep -q "^$package\\b" <<<"$deps" || fail "no dependency on $package"
+  done
+  while read -r dep; do
+    [[ $dep == *" (>= $version)" ]] ||
+      fail "'$dep' in $(basename "$3"); the oldest GLib supported is $version"
+  done <<<"$deps"
+  echo "ok: $(basename "$3") asks for GLib $version or later in" \
+    "$(wc -l <<<"$deps") places"
+  ;;
+*)
+  echo "usage: $0 symbols VERSION_SCRIPT SYMBOLS_FILE | glib VERSION CONTROL_FILE" >&2
+  exit 2
+  ;;
+esac
