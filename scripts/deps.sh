@@ -46,7 +46,8 @@ BUILD_PACKAGES=(cmake make ninja-build g++ gcc pkg-config libglib2.0-dev)
 # as sources, a second compiler, the tools the tests and fuzzer run.
 TEST_PACKAGES=(googletest libgtest-dev binutils abigail-tools libexpat1-dev
   valgrind clang libclang-rt-dev libbenchmark-dev libxml2-dev
-  libtinyxml2-dev)
+  libtinyxml2-dev libglib2.0-bin libglib2.0-dev-bin appstream
+  libappstream-dev valac meson python3)
 # The benchmark's other writers, and what measures them.
 BENCH_PACKAGES=(libbenchmark-dev libxml2-dev libtinyxml2-dev valgrind
   qemu-user)
@@ -75,7 +76,9 @@ SYSROOT_CROSS_PACKAGES=(gcc-s390x-linux-gnu g++-s390x-linux-gnu qemu-user
   dpkg-dev)
 # Building the Debian packages, and checking them.
 PACKAGE_PACKAGES=(debhelper dpkg-dev fakeroot lintian build-essential
-  googletest libgtest-dev libexpat1-dev binutils)
+  googletest libgtest-dev libexpat1-dev binutils libglib2.0-bin
+  libglib2.0-dev-bin appstream libappstream-dev valac meson ninja-build
+  python3)
 # Cross-building the arm64 packages.
 PACKAGE_CROSS_PACKAGES=(crossbuild-essential-arm64 libglib2.0-dev:arm64)
 # The benchmark cross-built for 64-bit Arm.

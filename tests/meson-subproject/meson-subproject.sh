@@ -26,7 +26,7 @@ meson=${MESON:-meson}
   cat "$work/setup.log"
   exit 1
 }
-grep -E 'xmltag\| CMake configuration|Subprojects|xmltag: ' "$work/setup.log"
+grep 'CMake configuration' "$work/setup.log"
 "$meson" compile -C "$work/build" -j 2
 "$work/build/user"
 echo "ok: xmltag built as a CMake subproject of a Meson project"
