@@ -8,43 +8,11 @@
  *   gsettings --schemadir . list-recursively org.example.xmltag
  */
 
+#include "recipes.h"
+
 #include <xmltag.h>
 
-#include <stdarg.h>
 #include <stdio.h>
-
-/* <NAME KEY="VALUE"...>TEXT</NAME> on a line of its own: the start tag is
- * finished with ">" and no line feed, the text is escaped as the library
- * escapes it, and the end tag is not indented. The counter ends where it
- * began. The list of keys and values ends with NULL, as the library's does;
- * a NULL value leaves its key out. */
-static gboolean text_element_with_attributes(GString *xml, const gchar *name,
-                                             const gchar *text, gint *depth,
-                                             ...) G_GNUC_NULL_TERMINATED;
-static gboolean text_element_with_attributes(GString *xml, const gchar *name,
-                                             const gchar *text, gint *depth,
-                                             ...) {
-  va_list ap;
-  const gchar *key;
-  gchar *escaped;
-
-  /* A refused start tag must not be followed by its pieces. */
-  if (!xml_tag_start_element(xml, name, depth, FALSE, FALSE, FALSE, NULL))
-    return FALSE;
-  va_start(ap, depth);
-  while ((key = va_arg(ap, const gchar *)) != NULL) {
-    const gchar *value = va_arg(ap, const gchar *);
-    if (value != NULL)
-      xml_tag_append_key_value_attribute(xml, key, value);
-  }
-  va_end(ap);
-  xml_tag_append_end_element_tag(xml, depth, FALSE, FALSE);
-
-  escaped = g_markup_escape_text(text, -1);
-  g_string_append(xml, escaped);
-  g_free(escaped);
-  return xml_tag_end_element(xml, name, depth, FALSE);
-}
 
 /* A default value in GVariant's text form (strings get their quotes
  * there), optionally translated; takes VALUE's floating reference. */
