@@ -4,7 +4,9 @@
  * release. `appstreamcli validate --no-net --strict` accepts it; the test
  * in tests/formats reads the names and summaries back.
  *
- *   scripts/run-example appstream > org.example.xmltag.metainfo.xml
+ * scripts/run-example appstream builds and runs it. By hand:
+ *
+ *   xmltag_example_appstream > org.example.xmltag.metainfo.xml
  *   appstreamcli validate --no-net --strict org.example.xmltag.metainfo.xml
  */
 

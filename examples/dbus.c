@@ -5,7 +5,9 @@
  * reads it with g_dbus_node_info_new_for_xml() and compiles what
  * gdbus-codegen makes of it.
  *
- *   scripts/run-example dbus > org.example.Xmltag.xml
+ * scripts/run-example dbus builds and runs it. By hand:
+ *
+ *   xmltag_example_dbus > org.example.Xmltag.xml
  *   gdbus-codegen --interface-prefix org.example.Xmltag. \
  *     --c-namespace Example --generate-c-code example org.example.Xmltag.xml
  */

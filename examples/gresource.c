@@ -4,7 +4,9 @@
  * test in tests/formats creates them, runs `glib-compile-resources` and
  * reads every resource back with g_resource_load().
  *
- *   scripts/run-example gresource > example.gresource.xml
+ * scripts/run-example gresource builds and runs it. By hand:
+ *
+ *   xmltag_example_gresource > example.gresource.xml
  *   glib-compile-resources --sourcedir=DIR example.gresource.xml
  */
 

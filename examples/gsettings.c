@@ -1,9 +1,11 @@
 /* Writes a GSettings schema and prints it: an enum, keys of several types
- * with their defaults, ranges and choices, and summaries and descriptions in
- * several languages. `glib-compile-schemas --strict` accepts it; the test in
- * tests/formats reads every default back.
+ * with their defaults, ranges and choices, a translated default, and text
+ * in several scripts with markup characters in it. `glib-compile-schemas
+ * --strict` accepts it; the test in tests/formats reads every key back.
  *
- *   scripts/run-example gsettings > org.example.xmltag.gschema.xml
+ * scripts/run-example gsettings builds and runs it. By hand:
+ *
+ *   xmltag_example_gsettings > org.example.xmltag.gschema.xml
  *   glib-compile-schemas --strict .
  *   gsettings --schemadir . list-recursively org.example.xmltag
  */
