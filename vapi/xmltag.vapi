@@ -3,8 +3,9 @@
  * SPDX-License-Identifier: MIT
  *
  * GLib's StringBuilder is the GString the functions append to. The depth
- * counter is an int? that the functions read and change in place: keep one
- * in a variable (int? depth = 0) and pass it to every call, or pass null to
+ * counter is an int? parameter, which the functions read and change in
+ * place: keep the count in a variable, int depth = 0 (valac passes its
+ * address) or int? depth = 0, and pass it to every call, or pass null to
  * write without indentation and without counting. The attribute list of
  * start_element is keys and values in pairs; the closing NULL is added by
  * the compiler.

@@ -1,5 +1,5 @@
 /* A Vala program written against xmltag.vapi: every function, the counter
- * kept in an int? and passed as null, attributes with a null value, text
+ * kept in an int? and in an int, and passed as null, attributes with a null value, text
  * in several scripts with markup characters; the document compared with
  * the text expected. Built from the build tree in the host suite, and
  * against the installed packages by scripts/test-packages. */
@@ -21,6 +21,11 @@ int main () {
 	XmlTag.start_element (xml, "inline", null, true, false, false);
 	XmlTag.end_element (xml, "inline", null, false);
 	XmlTag.end_element (xml, "item", depth, true);
+	// A plain int serves as well: valac passes its address.
+	int level = 1;
+	XmlTag.start_element (xml, "more", level, true, false, true);
+	var raised = level;
+	XmlTag.end_element (xml, "more", level, true);
 	var closed = XmlTag.end_element (xml, "catalog", depth, true);
 	// The counter's error state: closing at 0 is refused and leaves -1.
 	var refused = !XmlTag.end_element (xml, "extra", depth, true);
@@ -33,9 +38,12 @@ int main () {
 <plain>a&quot;b</plain>
 <inline></inline>
   </item>
+  <more>
+  </more>
 </catalog>
 """;
-	if (xml.str != expected || !closed || !refused || depth != -1) {
+	if (xml.str != expected || !closed || !refused || depth != -1 ||
+	    raised != 2 || level != 1) {
 		stderr.printf ("got (depth %d):\n%s", depth, xml.str);
 		return 1;
 	}
