@@ -51,3 +51,9 @@ install(
   FILES ${PROJECT_BINARY_DIR}/xmltag.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
   COMPONENT xmltag_development)
+
+# The Vala binding: arch-independent, where valac looks for packages.
+install(
+  FILES vapi/xmltag.vapi vapi/xmltag.deps
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/vala/vapi
+  COMPONENT xmltag_development)

@@ -47,9 +47,12 @@ need_packages() {
 BUILD_PACKAGES=(cmake make ninja-build g++ gcc pkg-config libglib2.0-dev)
 # What the host test suite adds to that (with the sanitizers, whose
 # runtimes come with gcc, and valgrind): GoogleTest as a CMake package and
-# as sources, expat for the round trips, the tools the object checks run.
+# as sources, expat for the round trips, the tools the object checks run,
+# the tools that read the examples' formats back, Vala, Meson, and Python
+# for the README's recipes.
 TEST_PACKAGES=(googletest libgtest-dev binutils abigail-tools libexpat1-dev
-  valgrind)
+  valgrind libglib2.0-bin libglib2.0-dev-bin appstream libappstream-dev valac
+  meson python3)
 # The second host compiler.
 CLANG_PACKAGES=(clang)
 # The benchmark's other writers, and what measures them.

@@ -31,9 +31,11 @@ symbols)
   ;;
 glib)
   version=$2
-  # Every mention in a dependency field, comments aside.
-  deps=$(grep -v '^#' "$3" | grep -oE 'libglib2\.0-(0|dev)\b[^,]*' |
-    sed 's/[[:space:]]*$//' || true)
+  # Every mention in a dependency field, comments aside; a longer name
+  # such as libglib2.0-dev-bin is another package.
+  deps=$(grep -v '^#' "$3" |
+    grep -oE 'libglib2\.0-(0|dev)([^-+.a-z0-9][^,]*)?(,|$)' |
+    sed -e 's/,$//' -e 's/[[:space:]]*$//' || true)
   for package in libglib2.0-0 libglib2.0-dev; do
     grep -q "^$package\\b" <<<"$deps" || fail "no dependency on $package"
   done
