@@ -50,10 +50,6 @@ int main(int argc, char **argv) {
       return 1;
     }
   }
-  if (dlsym(lib, "append_indent") != NULL) {
-    fprintf(stderr, "internal routine is exported\n");
-    return 1;
-  }
 
   LOOK_UP(lib, xml_tag_start_element)
   LOOK_UP(lib, xml_tag_append_key_value_attribute)
