@@ -172,7 +172,8 @@ gchar *append_indent(gchar *out, gint level) {
  * When the spare capacity holds the widest escaping, the text is escaped
  * straight into it in one pass. Otherwise the exact length is measured
  * first and the string grown by just that, so that it grows as GLib would
- * grow it. Text the engine leaves to GLib goes whole through
+ * grow it. Under a GLib whose rule is not known, text with anything but
+ * printable ASCII, tab, line feed and carriage return goes whole through
  * g_markup_escape_text(), over the NUL-terminated string, so that GLib
  * keeps the last word on what it treats specially; its copy is freed
  * before returning.
@@ -185,24 +186,20 @@ append_around_escaped(GString *str, gsize prefix_len, Prefix prefix,
                       const gchar *text, gsize suffix_len, Suffix suffix) {
   const gsize len = std::strlen(text);
   const gsize fixed = size_sum(prefix_len, suffix_len);
-  const gsize spare = str->allocated_len - str->len - 1;
-  bool glib = false;
-  if (G_LIKELY(fixed <= spare && len <= (spare - fixed) / xmltag::kWidest)) {
-    /* Only spare capacity is written until the text is known to be the
-     * library's to escape. */
-    gchar *end = xmltag::escape(prefix(str->str + str->len), text, len);
-    if (G_LIKELY(end != nullptr)) {
-      end = suffix(end);
+  gchar *copy = nullptr;
+  gsize escaped_len;
+  if (G_LIKELY(xmltag::glib_rule_known() ||
+               xmltag::plain_under_any_glib(text, len))) {
+    const gsize spare = str->allocated_len - str->len - 1;
+    if (G_LIKELY(fixed <= spare && len <= (spare - fixed) / xmltag::kWidest)) {
+      gchar *end =
+          suffix(xmltag::escape(prefix(str->str + str->len), text, len));
       *end = '\0';
       str->len = static_cast<gsize>(end - str->str);
       return;
     }
-    glib = true;
-  }
-
-  gsize escaped_len = 0;
-  gchar *copy = nullptr;
-  if (glib || !xmltag::escaped_length(text, len, &escaped_len)) {
+    escaped_len = xmltag::escaped_length(text, len);
+  } else {
     copy = g_markup_escape_text(text, -1);
     escaped_len = std::strlen(copy);
   }
