@@ -152,9 +152,10 @@ struct LookTable {
   guint8 look[256];
   constexpr LookTable() : look{} {
     for (int c = 0; c < 0x20; ++c)
-      look[c] = c != '\t' && c != '\n' && c != '\r';
-    for (int c : {'&', '<', '>', '\'', '"', 0x7f, 0xc2})
       look[c] = 1;
+    look['\t'] = look['\n'] = look['\r'] = 0;
+    look['&'] = look['<'] = look['>'] = look['\''] = look['"'] = 1;
+    look[0x7f] = look[0xc2] = 1;
   }
 };
 
