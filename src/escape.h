@@ -112,27 +112,37 @@ constexpr int kBitsPerLane = 4;
  * nibbles share a bit. Exact: tab, line feed and carriage return are not
  * looked at. */
 inline Bits look_at(const gchar *p) {
-  enum : guint8 { kControl = 1, kMarkup2 = 2, kMarkup3 = 4, kDel = 8, kC = 16 };
+  enum : guint8 {
+    kFirstControls = 1, /* 00 to 0F but tab, line feed, carriage return */
+    kOtherControls = 2, /* 10 to 1F */
+    kMarkup2 = 4,       /* '"', '&', '\'' */
+    kMarkup3 = 8,       /* '<', '>' */
+    kDel = 16,
+    kC = 32, /* C2 */
+  };
+  // clang-format off
   static constexpr guint8 kHigh[16] = {
-      kControl, kControl, kMarkup2, kMarkup3, 0,  0, 0, kDel,
-      0,        0,        0,        0,        kC, 0, 0, 0};
+      kFirstControls, kOtherControls, kMarkup2, kMarkup3, 0, 0, 0, kDel,
+      0, 0, 0, 0, kC, 0, 0, 0};
+  // clang-format on
+  constexpr guint8 kAny = kFirstControls | kOtherControls;
   static constexpr guint8 kLow[16] = {
-      kControl,                 /* 0 */
-      kControl,                 /* 1 */
-      kControl | kMarkup2 | kC, /* 2: '"', C2 */
-      kControl,                 /* 3 */
-      kControl,                 /* 4 */
-      kControl,                 /* 5 */
-      kControl | kMarkup2,      /* 6: '&' */
-      kControl | kMarkup2,      /* 7: '\'' */
-      kControl,                 /* 8 */
-      0,                        /* 9: tab */
-      0,                        /* A: line feed */
-      kControl,                 /* B */
-      kControl | kMarkup3,      /* C: '<' */
-      0,                        /* D: carriage return */
-      kControl | kMarkup3,      /* E: '>' */
-      kControl | kDel,          /* F: DEL */
+      kAny,                 /* 0 */
+      kAny,                 /* 1 */
+      kAny | kMarkup2 | kC, /* 2: '"', C2 */
+      kAny,                 /* 3 */
+      kAny,                 /* 4 */
+      kAny,                 /* 5 */
+      kAny | kMarkup2,      /* 6: '&' */
+      kAny | kMarkup2,      /* 7: '\'' */
+      kAny,                 /* 8 */
+      kOtherControls,       /* 9: tab */
+      kOtherControls,       /* A: line feed */
+      kAny,                 /* B */
+      kAny | kMarkup3,      /* C: '<' */
+      kOtherControls,       /* D: carriage return */
+      kAny | kMarkup3,      /* E: '>' */
+      kAny | kDel,          /* F: DEL */
   };
   const uint8x16_t v = vld1q_u8(reinterpret_cast<const guint8 *>(p));
   const uint8x16_t high = vqtbl1q_u8(vld1q_u8(kHigh), vshrq_n_u8(v, 4));
