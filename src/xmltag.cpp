@@ -80,16 +80,22 @@ template <typename... Sizes> gsize size_sum(gsize a, gsize b, Sizes... rest) {
  * cannot grow by n bytes and keep its terminator is a fatal error, as it is
  * in GLib's own appenders; the check is made here, whatever GLib release the
  * program runs with. */
-gchar *extend(GString *str, gsize n) {
+__attribute__((noinline, cold)) gchar *grow(GString *str, gsize n) {
   const gsize old_len = str->len;
-  if (G_LIKELY(n < str->allocated_len - old_len)) {
-    str->len = old_len + n;
-    str->str[str->len] = '\0';
-    return str->str + old_len;
-  }
   if (G_UNLIKELY(n > G_MAXSIZE - old_len - 1))
     g_error("adding %" G_GSIZE_FORMAT " to string would overflow", n);
   g_string_set_size(str, old_len + n);
+  return str->str + old_len;
+}
+
+/* The common case inline, and growing out of line, so that a call that
+ * fits needs no stack frame for it. */
+inline gchar *extend(GString *str, gsize n) {
+  const gsize old_len = str->len;
+  if (G_UNLIKELY(n >= str->allocated_len - old_len))
+    return grow(str, n);
+  str->len = old_len + n;
+  str->str[str->len] = '\0';
   return str->str + old_len;
 }
 
@@ -158,7 +164,7 @@ template <typename Prefix, typename Suffix>
 __attribute__((flatten)) void
 append_around_escaped(GString *str, gsize prefix_len, Prefix prefix,
                       const gchar *text, gsize suffix_len, Suffix suffix) {
-  const gsize len = std::strlen(text);
+  const gsize len = xmltag::engine::length_of(text);
   const gsize fixed = size_sum(prefix_len, suffix_len);
   gchar *copy = nullptr;
   gsize escaped_len;
@@ -187,7 +193,7 @@ append_around_escaped(GString *str, gsize prefix_len, Prefix prefix,
 
 /* " key=\"escaped value\"" */
 void append_attribute(GString *str, const gchar *key, const gchar *value) {
-  const gsize key_len = std::strlen(key);
+  const gsize key_len = xmltag::engine::length_of(key);
   append_around_escaped(
       str, size_sum(key_len, 3),
       [&](gchar *out) {
@@ -253,7 +259,7 @@ gint level_of(const gint *depth) {
 /* Indentation, "<" and the name. */
 inline __attribute__((always_inline)) void
 append_tag_opening(GString *str, const gchar *name, gint level) {
-  const gsize name_len = std::strlen(name);
+  const gsize name_len = xmltag::engine::length_of(name);
   gchar *out = extend(str, size_sum(indent_width(level), 1, name_len));
   out = append_indent(out, level);
   *out++ = '<';
@@ -293,7 +299,7 @@ gchar *put_end_tag(gchar *out, const gchar *name, gsize name_len) {
 
 /* Indentation, "</", the name, ">" and the line end. */
 void append_end_tag(GString *str, const gchar *name, gint level) {
-  const gsize name_len = std::strlen(name);
+  const gsize name_len = xmltag::engine::length_of(name);
   gchar *out = extend(str, size_sum(indent_width(level), name_len, 4));
   put_end_tag(append_indent(out, level), name, name_len);
 }
@@ -301,7 +307,7 @@ void append_end_tag(GString *str, const gchar *name, gint level) {
 /* The whole element on one line. */
 void append_text_element(GString *str, const gchar *name, const gchar *text,
                          gint level) {
-  const gsize name_len = std::strlen(name);
+  const gsize name_len = xmltag::engine::length_of(name);
   append_around_escaped(
       str, size_sum(indent_width(level), name_len, 2),
       [&](gchar *out) {
