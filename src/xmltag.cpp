@@ -161,7 +161,7 @@ gchar *append_indent(gchar *out, gint level) {
  * Flattened: at -O2, as distributions build, GCC would otherwise keep the
  * escaping loop out of line, which costs some 7 % of the time. */
 template <typename Prefix, typename Suffix>
-__attribute__((flatten)) void
+__attribute__((flatten, always_inline)) inline void
 append_around_escaped(GString *str, gsize prefix_len, Prefix prefix,
                       const gchar *text, gsize suffix_len, Suffix suffix) {
   const gsize len = xmltag::engine::length_of(text);
@@ -192,7 +192,8 @@ append_around_escaped(GString *str, gsize prefix_len, Prefix prefix,
 }
 
 /* " key=\"escaped value\"" */
-void append_attribute(GString *str, const gchar *key, const gchar *value) {
+inline __attribute__((always_inline)) void
+append_attribute(GString *str, const gchar *key, const gchar *value) {
   const gsize key_len = xmltag::engine::length_of(key);
   append_around_escaped(
       str, size_sum(key_len, 3),
