@@ -61,10 +61,21 @@ constexpr gsize kWidest = 6;
  * bytes, every scalar value at every lane) and its escaping tests against
  * the running g_markup_escape_text() passed under GLib 2.66 (Debian 11),
  * 2.74 (Debian 12) and 2.84 (Debian 13). 2.60 is the oldest GLib the
- * library builds against; the range ends with the last series read. */
+ * library builds against; the range ends with the last series read.
+ *
+ * The answer is kept after the first call: reading GLib's two version
+ * variables through the global offset table on every value costs some 2 %
+ * of a document's instructions. A process runs one GLib, so the answer
+ * never changes; threads that race to store it store the same value. */
 inline bool glib_rule_known() {
-  return glib_major_version == 2 && glib_minor_version >= 60 &&
-         glib_minor_version <= 89;
+  static int known = -1; /* -1: not asked yet */
+  int answer = __atomic_load_n(&known, __ATOMIC_RELAXED);
+  if (G_UNLIKELY(answer < 0)) {
+    answer = glib_major_version == 2 && glib_minor_version >= 60 &&
+             glib_minor_version <= 89;
+    __atomic_store_n(&known, answer, __ATOMIC_RELAXED);
+  }
+  return answer != 0;
 }
 
 /* The length the len bytes at text take escaped, or G_MAXSIZE if that
