@@ -442,7 +442,8 @@ inline void escape(Out &out, const gchar *text, gsize len) {
     return;
   }
   gsize pos = 0;
-  while (len - pos >= kLanes) {
+  const gsize last = len - kLanes;
+  while (pos <= last) {
     const Bits look = look_at(text + pos);
     if (G_LIKELY(look == 0)) {
       out.block(text + pos);
@@ -453,7 +454,6 @@ inline void escape(Out &out, const gchar *text, gsize len) {
   }
   if (pos < len) {
     /* The block that ends with the text: only its lanes from pos on. */
-    const gsize last = len - kLanes;
     const Bits look = look_at(text + last) & lanes_from(pos - last);
     if (G_LIKELY(look == 0))
       out.copy(text + pos, len - pos);
