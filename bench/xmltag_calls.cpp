@@ -17,7 +17,7 @@
 
 namespace {
 
-// Each kind of text, 1024 bytes of it.
+// Each kind of text, 1024 bytes of it: whole pieces, then ASCII.
 std::string g_text;
 const char *g_value = "";
 
@@ -115,9 +115,11 @@ int main(int argc, char **argv) {
     if (std::strcmp(c.name, argv[1]) != 0)
       continue;
     if (c.piece != nullptr) {
-      while (g_text.size() < 1024)
+      /* Whole pieces only, so that no character is cut in half, and plain
+       * ASCII for the few bytes left. */
+      while (g_text.size() + std::strlen(c.piece) <= 1024)
         g_text += c.piece;
-      g_text.resize(1024);
+      g_text.resize(1024, 'a');
     }
     GString *s = g_string_sized_new(c.bytes * static_cast<size_t>(n) + 64);
     gint depth = 2;
