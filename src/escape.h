@@ -3,12 +3,13 @@
  *
  * SPDX-License-Identifier: MIT
  *
- * Internal to the library. This header holds the rule, the one place that
- * chooses how a block is classified (SSE2, NEON or portable), and the pass
- * that writes, inline, since it runs inside the single reservation of every
- * piece that holds escaped text. escape.cpp holds what runs off that pass:
- * measuring the escaped length, and the test of a text under a GLib whose
- * rule is not known.
+ * Internal to the library. This header holds the rule and the test of the
+ * running GLib against it, the one place that chooses how a block is
+ * classified (SSE2, NEON or portable), the length of a text (inline on
+ * AArch64), and the pass that writes, inline, since it runs inside the
+ * single reservation of every piece that holds escaped text. escape.cpp
+ * holds what runs off that pass: measuring the escaped length, and the
+ * test of a text under a GLib whose rule is not known.
  *
  * The rule, GLib's own since 2.59.2: the input is walked byte by byte and
  *  - '&', '<', '>', '\'' and '"' become "&amp;", "&lt;", "&gt;", "&apos;"
