@@ -11,7 +11,7 @@ shift || true
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for writer in xmltag libxml2 tinyxml2 printf bound; do
+for writer in $("$bench" --writers); do
   bytes=$(valgrind --tool=callgrind --toggle-collect=bench_once \
     --callgrind-out-file="$work/$writer.out" "$bench" --once="$writer" "$@" \
     2>/dev/null)

@@ -20,8 +20,9 @@ count() {
   sed -n 's/^instructions: //p' "$work/log"
 }
 
+writers=$(qemu-aarch64 -L / "$bench" --writers)
 setup=$(count --once=none "$@")
-for writer in xmltag libxml2 tinyxml2 printf bound; do
+for writer in $writers; do
   total=$(count --once="$writer" "$@")
   echo "$writer $((total - setup)) $(cat "$work/out")"
 done | "$(dirname "$0")/report.sh" insn/byte

@@ -6,6 +6,7 @@
 //
 //   xmltag_bench [--items=N] [Google Benchmark flags]
 //   xmltag_bench --census [--items=N]   what each document's values hold
+//   xmltag_bench --writers   the writers' names, one a line, in table order
 //   xmltag_bench --once=WRITER [--document=DOC] [--items=N]
 //       one document, for callgrind and instruction counts; WRITER none
 //       prepares everything and writes nothing, for subtracting set-up.
@@ -398,6 +399,12 @@ int main(int argc, char **argv) {
   const char *once = nullptr;
   const char *document = "catalog";
   bool census = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--writers") == 0) {
+      for (const Writer &w : kWriters)
+        std::printf("%s\n", w.name);
+      return 0;
+    }
   std::vector<char *> rest;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--items=", 8) == 0)

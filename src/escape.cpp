@@ -10,13 +10,21 @@ namespace xmltag {
 /* Only needed when the spare capacity may be too short to escape straight
  * into it: near the end of the buffer, and for text longer than a sixth of
  * the spare room. */
-bool escaped_length(const gchar *text, gsize len, gsize *escaped) {
+gsize escaped_length(const gchar *text, gsize len) {
   engine::Counter counter;
-  if (!engine::escape(counter, text, len))
-    return false;
-  *escaped = counter.added > G_MAXSIZE - len
-                 ? G_MAXSIZE
-                 : len + static_cast<gsize>(counter.added);
+  engine::escape(counter, text, len);
+  return counter.added > G_MAXSIZE - len
+             ? G_MAXSIZE
+             : len + static_cast<gsize>(counter.added);
+}
+
+/* Only asked under a GLib whose rule is not known. */
+bool plain_under_any_glib(const gchar *text, gsize len) {
+  for (gsize i = 0; i < len; ++i) {
+    const auto c = static_cast<guchar>(text[i]);
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c >= 0x7f)
+      return false;
+  }
   return true;
 }
 

@@ -3,22 +3,27 @@
  *
  * SPDX-License-Identifier: MIT
  *
- * Internal to the library. The pass that writes is inline, since it runs
- * inside the single reservation of every piece that holds escaped text;
- * what runs off that pass (measuring, asking GLib which rule it follows) is
- * in escape.cpp.
+ * Internal to the library. This header holds the rule and the test of the
+ * running GLib against it, the one place that chooses how a block is
+ * classified (SSE2, NEON or portable), the length of a text (inline on
+ * AArch64), and the pass that writes, inline, since it runs inside the
+ * single reservation of every piece that holds escaped text. escape.cpp
+ * holds what runs off that pass: measuring the escaped length, and the
+ * test of a text under a GLib whose rule is not known.
  *
- * What the library writes itself, as every GLib release from 2.66 to 2.90
- * does:
- *  - printable ASCII, tab, line feed and carriage return as they are, and
- *    the five markup characters as "&amp;", "&lt;", "&gt;", "&apos;" and
- *    "&quot;";
- *  - well-formed UTF-8 as it is, except U+0080 to U+0084 and U+0086 to
- *    U+009F, which become "&#x80;" to "&#x9f;" (only when the running GLib
- *    is one whose rule is known).
- * Anything else (the other control characters, ill-formed UTF-8, any
- * non-ASCII byte under another GLib) is left to g_markup_escape_text(): the
- * engine reports it, and the caller hands the whole text to GLib.
+ * The rule, GLib's own since 2.59.2: the input is walked byte by byte and
+ *  - '&', '<', '>', '\'' and '"' become "&amp;", "&lt;", "&gt;", "&apos;"
+ *    and "&quot;";
+ *  - the bytes 01 to 08, 0B, 0C, 0E to 1F and 7F become "&#x1;" to
+ *    "&#x7f;" (lowercase hexadecimal, no leading zeros);
+ *  - C2 followed, inside the text, by 80 to 84 or 86 to 9F: the pair
+ *    becomes "&#x80;" to "&#x9f;";
+ *  - every other byte is copied as it is, whether or not it is part of
+ *    well-formed UTF-8.
+ * Under a GLib whose rule is known (glib_rule_known()) the library writes
+ * all of it itself. Under any other, a text with any byte but printable
+ * ASCII, tab, line feed and carriage return goes whole to
+ * g_markup_escape_text(); that test is the caller's.
  */
 #ifndef XMLTAG_ESCAPE_H
 #define XMLTAG_ESCAPE_H
@@ -27,81 +32,174 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
+/* The one choice of how blocks are classified. XMLTAG_PORTABLE_ENGINE (the
+ * CMake option of that name) forces the portable path on any machine, so
+ * that it runs under the host's sanitizers and valgrind. */
+#if defined(XMLTAG_PORTABLE_ENGINE)
+#define XMLTAG_ENGINE_PORTABLE 1
+#elif defined(__SSE2__)
+#define XMLTAG_ENGINE_SSE2 1
 #include <emmintrin.h>
 #elif defined(__aarch64__) && defined(__ARM_NEON) &&                           \
     __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define XMLTAG_ENGINE_NEON 1
 #include <arm_neon.h>
-#define XMLTAG_NEON_MASKS 1
+#else
+#define XMLTAG_ENGINE_PORTABLE 1
 #endif
 
 namespace xmltag {
 
-/* The widest a byte can become: "&apos;" and "&quot;". A C1 control, two
- * bytes, becomes six. */
+/* The widest a byte can become: "&apos;", "&quot;" and "&#x1f;". */
 constexpr gsize kWidest = 6;
 
 /* Whether the running GLib (not the one the library was built against)
- * escapes non-ASCII text by the rule above. GLib's escaping has walked its
- * input byte by byte since 2.59.2, copying well-formed UTF-8 and writing
- * references for the C1 controls; that is established for 2.66 to 2.90. On
- * any other release, non-ASCII text goes to GLib. */
-inline bool utf8_rule_known() {
-  return glib_major_version == 2 && glib_minor_version >= 66 &&
-         glib_minor_version <= 90;
+ * escapes by the rule above.
+ *
+ * Read: GLib's escaping source of every release from 2.59.2 through the
+ * 2.89 development series walks its input byte by byte by that rule.
+ * Run: this library's exhaustive comparisons (every string of one to three
+ * bytes, every scalar value at every lane) and its escaping tests against
+ * the running g_markup_escape_text() passed under GLib 2.66 (Debian 11),
+ * 2.74 (Debian 12) and 2.84 (Debian 13). 2.60 is the oldest GLib the
+ * library builds against; the range ends with the last series read.
+ *
+ * The answer is kept after the first call: reading GLib's two version
+ * variables through the global offset table on every value costs some 2 %
+ * of a document's instructions. A process runs one GLib, so the answer
+ * never changes; threads that race to store it store the same value. */
+inline bool glib_rule_known() {
+  static int known = -1; /* -1: not asked yet */
+  int answer = __atomic_load_n(&known, __ATOMIC_RELAXED);
+  if (G_UNLIKELY(answer < 0)) {
+    answer = glib_major_version == 2 && glib_minor_version >= 60 &&
+             glib_minor_version <= 89;
+    __atomic_store_n(&known, answer, __ATOMIC_RELAXED);
+  }
+  return answer != 0;
 }
 
-/* Sets *escaped to the length the len bytes at text take escaped
- * (G_MAXSIZE if that does not fit a gsize), or returns false when GLib
- * must escape them. */
-bool escaped_length(const gchar *text, gsize len, gsize *escaped);
+/* The length the len bytes at text take escaped, or G_MAXSIZE if that
+ * does not fit a gsize. text[len] must be readable (the terminator). */
+gsize escaped_length(const gchar *text, gsize len);
+
+/* Whether the len bytes at text are all printable ASCII, tab, line feed
+ * or carriage return: what the library escapes itself under any GLib. */
+bool plain_under_any_glib(const gchar *text, gsize len);
 
 namespace engine {
 
-using Lanes = guint8 __attribute__((vector_size(16)));
-using SignedLanes = gint8 __attribute__((vector_size(16)));
-/* What comparing lanes gives: all ones where true. */
-using Mask = SignedLanes;
-constexpr gsize kLanes = sizeof(Lanes);
+constexpr gsize kLanes = 16;
 
-inline Lanes load(const gchar *p) {
-  Lanes v;
-  std::memcpy(&v, p, kLanes);
-  return v;
-}
-
-/* One or more bits per lane, lane 0 lowest: SSE2 has a movemask; NEON
- * narrows each lane to four bits; elsewhere the bits are gathered by a
- * multiplication, on either byte order. */
-#if defined(__SSE2__)
+/* The lanes of a block that need a look of their own, as bits, lane 0
+ * lowest: the five markup characters, the bytes below 0x20 and 7F, and C2.
+ * Tab, line feed and carriage return may be among them (the caller copies
+ * them); nothing else is. */
+#if defined(XMLTAG_ENGINE_SSE2)
 using Bits = guint32;
 constexpr int kBitsPerLane = 1;
-inline Bits bits_of(Mask m) {
-  return static_cast<Bits>(_mm_movemask_epi8(reinterpret_cast<__m128i>(m)));
+
+inline Bits bits_of(__m128i m) {
+  return static_cast<Bits>(_mm_movemask_epi8(m));
 }
-#elif defined(XMLTAG_NEON_MASKS)
+
+inline Bits look(__m128i v) {
+  const auto is = [&](__m128i lanes, char c) {
+    return _mm_cmpeq_epi8(lanes, _mm_set1_epi8(c));
+  };
+  /* Below 0x20: the unsigned minimum with 0x1f is the lane itself. */
+  const __m128i below_space =
+      _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1f)), v);
+  /* '&' and '\'' (0x26, 0x27) as one, '<' and '>' (0x3c, 0x3e) as one. */
+  const __m128i m = below_space | is(v, 0x7f) | is(v, static_cast<char>(0xc2)) |
+                    is(v, '"') | is(v | _mm_set1_epi8(1), '\'') |
+                    is(v | _mm_set1_epi8(2), '>');
+  return bits_of(m);
+}
+
+inline Bits look_at(const gchar *p) {
+  return look(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+}
+#elif defined(XMLTAG_ENGINE_NEON)
+/* Four bits a lane: narrowing each lane to its middle four bits is the
+ * cheapest way from a vector to a general register. */
 using Bits = guint64;
 constexpr int kBitsPerLane = 4;
-inline Bits bits_of(Mask m) {
-  const uint8x8_t narrowed = vshrn_n_u16(reinterpret_cast<uint16x8_t>(m), 4);
-  return vget_lane_u64(vreinterpret_u64_u8(narrowed), 0) & 0x8888888888888888u;
+
+/* One bit per group of bytes: the group's high nibbles in the first
+ * table, its low nibbles in the second; a lane needs a look when its two
+ * nibbles share a bit. Exact: tab, line feed and carriage return are not
+ * looked at. */
+inline Bits bits_of(uint8x16_t m) {
+  const uint8x8_t narrowed = vshrn_n_u16(vreinterpretq_u16_u8(m), 4);
+  return vget_lane_u64(vreinterpret_u64_u8(narrowed), 0);
+}
+
+inline Bits look(uint8x16_t v) {
+  enum : guint8 {
+    kFirstControls = 1, /* 00 to 0F but tab, line feed, carriage return */
+    kOtherControls = 2, /* 10 to 1F */
+    kMarkup2 = 4,       /* '"', '&', '\'' */
+    kMarkup3 = 8,       /* '<', '>' */
+    kDel = 16,
+    kC = 32, /* C2 */
+  };
+  // clang-format off
+  static constexpr guint8 kHigh[16] = {
+      kFirstControls, kOtherControls, kMarkup2, kMarkup3, 0, 0, 0, kDel,
+      0, 0, 0, 0, kC, 0, 0, 0};
+  // clang-format on
+  constexpr guint8 kAny = kFirstControls | kOtherControls;
+  static constexpr guint8 kLow[16] = {
+      kAny,                 /* 0 */
+      kAny,                 /* 1 */
+      kAny | kMarkup2 | kC, /* 2: '"', C2 */
+      kAny,                 /* 3 */
+      kAny,                 /* 4 */
+      kAny,                 /* 5 */
+      kAny | kMarkup2,      /* 6: '&' */
+      kAny | kMarkup2,      /* 7: '\'' */
+      kAny,                 /* 8 */
+      kOtherControls,       /* 9: tab */
+      kOtherControls,       /* A: line feed */
+      kAny,                 /* B */
+      kAny | kMarkup3,      /* C: '<' */
+      kOtherControls,       /* D: carriage return */
+      kAny | kMarkup3,      /* E: '>' */
+      kAny | kDel,          /* F: DEL */
+  };
+  const uint8x16_t high = vqtbl1q_u8(vld1q_u8(kHigh), vshrq_n_u8(v, 4));
+  const uint8x16_t low =
+      vqtbl1q_u8(vld1q_u8(kLow), vandq_u8(v, vdupq_n_u8(15)));
+  return bits_of(vtstq_u8(high, low));
+}
+
+inline Bits look_at(const gchar *p) {
+  return look(vld1q_u8(reinterpret_cast<const guint8 *>(p)));
 }
 #else
+/* One byte at a time through a table: plain, and the same on either byte
+ * order. */
 using Bits = guint32;
 constexpr int kBitsPerLane = 1;
-inline Bits bits_of(Mask m) {
-  constexpr guint64 kBit = 0x8040201008040201u;
-  constexpr guint64 kOnes = 0x0101010101010101u;
-  guint64 halves[2];
-  std::memcpy(halves, &m, sizeof halves);
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  /* Lane 0 is the first byte in memory, the top byte of a half here. */
-  halves[0] = __builtin_bswap64(halves[0]);
-  halves[1] = __builtin_bswap64(halves[1]);
-#endif
-  const auto low = static_cast<Bits>(((halves[0] & kBit) * kOnes) >> 56);
-  const auto high = static_cast<Bits>(((halves[1] & kBit) * kOnes) >> 56);
-  return low | high << 8;
+
+struct LookTable {
+  guint8 look[256];
+  constexpr LookTable() : look{} {
+    for (int c = 0; c < 0x20; ++c)
+      look[c] = 1;
+    look['\t'] = look['\n'] = look['\r'] = 0;
+    look['&'] = look['<'] = look['>'] = look['\''] = look['"'] = 1;
+    look[0x7f] = look[0xc2] = 1;
+  }
+};
+
+inline Bits look_at(const gchar *p) {
+  static constexpr LookTable kTable;
+  Bits bits = 0;
+  for (gsize i = 0; i < kLanes; ++i)
+    bits |= Bits{kTable.look[static_cast<guchar>(p[i])]} << i;
+  return bits;
 }
 #endif
 
@@ -115,131 +213,52 @@ inline Bits lanes_from(gsize n) {
   return n >= kLanes ? Bits{0} : ~Bits{0} << (n * kBitsPerLane);
 }
 
-/* Lanes holding one of the five markup characters: '"' alone, '&' and
- * '\'' (0x26, 0x27) as one, '<' and '>' (0x3c, 0x3e) as one. */
-inline Mask markup(Lanes v) {
-  return (v == '"') | ((v | 1) == '\'') | ((v | 2) == '>');
-}
-
-/* Lanes that need a look of their own: anything but printable ASCII, and
- * the markup characters. Adding one takes printable ASCII to 0x21-0x7f and
- * everything else (controls, DEL, bytes from 0x80) below 0x21 as signed. */
-inline Mask odd(Lanes v) {
-  const auto shifted = reinterpret_cast<SignedLanes>(v + 1);
-  return (shifted < 0x21) | markup(v);
-}
-
-/* The top bit of each lane, as bits: lanes from 0x80 up. */
-inline Bits high_bits(Lanes v) {
-#if defined(__SSE2__)
-  return static_cast<Bits>(_mm_movemask_epi8(reinterpret_cast<__m128i>(v)));
-#else
-  return bits_of(reinterpret_cast<SignedLanes>(v) < 0);
-#endif
-}
-
-/* v - c in each lane, or 0 where that would go below 0. */
-inline Lanes saturating_sub(Lanes v, guint8 c) {
-#if defined(__SSE2__)
-  return reinterpret_cast<Lanes>(_mm_subs_epu8(
-      reinterpret_cast<__m128i>(v), _mm_set1_epi8(static_cast<char>(c))));
-#elif defined(XMLTAG_NEON_MASKS)
-  return reinterpret_cast<Lanes>(
-      vqsubq_u8(reinterpret_cast<uint8x16_t>(v), vdupq_n_u8(c)));
-#else
-  const Lanes below = reinterpret_cast<Lanes>(v < c);
-  return (v - c) & ~below;
-#endif
-}
-
-/* The three bytes before each lane: loaded from the text where they are
- * in it, and zero (ASCII, so leading nothing) before its start. */
-struct Context {
-  Lanes prev1, prev2, prev3;
-};
-
-inline Context context(const gchar *text, gsize at) {
-  if (G_LIKELY(at >= 3))
-    return {load(text + at - 1), load(text + at - 2), load(text + at - 3)};
-  gchar padded[3 + kLanes] = {};
-  std::memcpy(padded + 3 - at, text, at + kLanes);
-  return {load(padded + 2), load(padded + 1), load(padded)};
-}
-
-/* Checks the UTF-8 of a block, given the bytes before its lanes: returns
- * the lanes of ill-formed UTF-8, and sets *c1 to those holding the second
- * byte of U+0080 to U+0084 or U+0086 to U+009F.
+/* strlen(), inline on AArch64: names, keys and values are mostly shorter
+ * than a block, and there a call to the C library's costs more than a
+ * block does (the catalog takes 5 % fewer instructions). On x86-64 the C
+ * library's is as cheap for short text and cheaper for long, so it stays.
  *
- * Ill-formed: a continuation byte where none is due, or none where one
- * is; a lead byte that is never used (C0, C1, F5 to FF), found in the lane
- * after it; the second byte of an overlong form, a surrogate or a value
- * above U+10FFFF. A continuation is due after a lead of two bytes or more
- * (C0 up), two after one of three or more (E0 up), three after one of four
- * (F0 up): subtracting 0x40, 0x60 and 0x70 leaves the top bit set just
- * where they are. The leads that need more than that (C0 to C2, E0, ED to
- * FF) are rare in most text, and looked at only where there. */
-inline Bits check_utf8(Lanes v, const Context &c, Bits *c1) {
-  const Bits continuation = bits_of(reinterpret_cast<SignedLanes>(v) <
-                                    static_cast<gint8>(-64)); /* 0x80-0xbf */
-  const Bits due =
-      high_bits(saturating_sub(c.prev1, 0x40) | saturating_sub(c.prev2, 0x60) |
-                saturating_sub(c.prev3, 0x70));
-  Bits bad = continuation ^ due;
-  *c1 = 0;
-  const Lanes lead = c.prev1;
-  const Mask c0_c1 = (lead & 0xfe) == 0xc0, c2 = lead == 0xc2,
-             e0 = lead == 0xe0, from_ed = saturating_sub(lead, 0xec) != 0;
-  if (G_UNLIKELY(bits_of(c0_c1 | c2 | e0 | from_ed) != 0)) {
-    const Mask ed = lead == 0xed, f0 = lead == 0xf0, f4 = lead == 0xf4;
-    const Mask unused = c0_c1 | (saturating_sub(lead, 0xf4) != 0);
-    const Mask from_a0 = saturating_sub(v, 0x9f) != 0;
-    const Mask from_90 = saturating_sub(v, 0x8f) != 0;
-    bad |= bits_of(unused | (e0 & ~from_a0) | (ed & from_a0) | (f0 & ~from_90) |
-                   (f4 & from_90));
-    *c1 = bits_of(c2 & ~from_a0 & (v != 0x85));
-  }
-  return bad;
+ * Reads whole aligned blocks, from the one holding text[0] to the one
+ * holding the terminator: an aligned block never crosses into another
+ * page, so every byte read past the terminator is on a page that holds
+ * part of the text. AddressSanitizer would report those bytes as outside
+ * the input, so this is kept out of its instrumentation; the guard-page
+ * tests (tests/boundary_test.cpp) put every input against unreadable
+ * memory on either side instead. */
+#if defined(XMLTAG_ENGINE_NEON)
+__attribute__((no_sanitize_address)) inline gsize length_of(const gchar *text) {
+  const auto address = reinterpret_cast<guintptr>(text);
+  const auto nul_bits = [](guintptr block) {
+    return bits_of(
+        vceqzq_u8(vld1q_u8(reinterpret_cast<const guint8 *>(block))));
+  };
+  guintptr block = address & ~guintptr{kLanes - 1};
+  const Bits first = nul_bits(block) >> ((address - block) * kBitsPerLane);
+  if (G_LIKELY(first != 0))
+    return first_lane(first);
+  Bits nul;
+  do {
+    block += kLanes;
+    nul = nul_bits(block);
+  } while (nul == 0);
+  return static_cast<gsize>(block - address) + first_lane(nul);
 }
-
-/* Whether the len >= 3 bytes at text end inside a sequence: a lead byte
- * with fewer continuation bytes after it than it needs. */
-inline bool ends_inside_sequence(const gchar *text, gsize len) {
-  const auto *end = reinterpret_cast<const guchar *>(text) + len;
-  return end[-1] >= 0xc0 || end[-2] >= 0xe0 || end[-3] >= 0xf0;
+#else
+inline gsize length_of(const gchar *text) {
+  return std::strlen(text);
 }
+#endif
 
-/* The markup characters' entities, four to six bytes. */
-struct Entity {
-  guint8 len;
-  char text[7];
-};
-
-inline const Entity &entity(guchar c) {
-  static constexpr Entity kAmp{5, "&amp;"}, kLt{4, "&lt;"}, kGt{4, "&gt;"},
-      kApos{6, "&apos;"}, kQuot{6, "&quot;"};
-  switch (c) {
-  case '&':
-    return kAmp;
-  case '<':
-    return kLt;
-  case '>':
-    return kGt;
-  case '\'':
-    return kApos;
-  default:
-    return kQuot;
-  }
-}
-
-/* Up to sixteen bytes, inline, in two overlapping moves rather than
+/* Up to fifteen bytes, inline, in two overlapping moves rather than
  * through a call.
  *
- * GCC 12 at -O3 warns of an impossible size for the runs between markup
- * characters (lanes come in order, so a run is never negative). */
+ * GCC 12 at -O3 warns of an impossible size for the runs between bytes
+ * that need a look (lanes come in order, so a run is never negative). */
 #if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
 #pragma GCC diagnostic ignored "-Wrestrict"
+#pragma GCC diagnostic ignored "-Warray-bounds"
 #endif
 inline void put_short(gchar *out, const gchar *bytes, gsize n) {
   if (n >= 8) {
@@ -273,17 +292,44 @@ inline gchar *put(gchar *out, const gchar *bytes, gsize n) {
 #pragma GCC diagnostic pop
 #endif
 
+/* The markup characters' entities, four to six bytes. */
+struct Entity {
+  guint8 len;
+  char text[7];
+};
+
+inline const Entity &entity(guchar c) {
+  static constexpr Entity kAmp{5, "&amp;"}, kLt{4, "&lt;"}, kGt{4, "&gt;"},
+      kApos{6, "&apos;"}, kQuot{6, "&quot;"};
+  switch (c) {
+  case '&':
+    return kAmp;
+  case '<':
+    return kLt;
+  case '>':
+    return kGt;
+  case '\'':
+    return kApos;
+  default:
+    return kQuot;
+  }
+}
+
 /* Writes the escaped text. Room for kWidest bytes per input byte is the
  * caller's to provide. */
 struct Writer {
   gchar *out;
 
-  void block(Lanes v) {
-    std::memcpy(out, &v, kLanes);
+  void block(const gchar *bytes) {
+    std::memcpy(out, bytes, kLanes);
     out += kLanes;
   }
   void copy(const gchar *bytes, gsize n) {
-    out = put(out, bytes, n);
+    put_short(out, bytes, n);
+    out += n;
+  }
+  void byte(guchar c) {
+    *out++ = static_cast<gchar>(c);
   }
   void markup(guchar c) {
     /* Two overlapping four-byte moves write the four to six bytes exactly. */
@@ -292,15 +338,21 @@ struct Writer {
     std::memcpy(out + e.len - 4, e.text + e.len - 4, 4);
     out += e.len;
   }
-  /* The lead byte C2 has just been copied: the pair becomes "&#x80;". */
-  void c1(guchar c) {
+  /* "&#x1;" to "&#x9f;" in place of the `taken` bytes of the input. */
+  void reference(guchar c, gsize taken) {
     static constexpr char kHex[] = "0123456789abcdef";
-    gchar *at = out - 1;
-    std::memcpy(at, "&#x", 3);
-    at[3] = kHex[c >> 4];
-    at[4] = kHex[c & 0xf];
-    at[5] = ';';
-    out = at + 6;
+    (void)taken;
+    std::memcpy(out, "&#x", 3);
+    if (c >= 0x10) {
+      out[3] = kHex[c >> 4];
+      out[4] = kHex[c & 0xf];
+      out[5] = ';';
+      out += 6;
+    } else {
+      out[3] = kHex[c];
+      out[4] = ';';
+      out += 5;
+    }
   }
 };
 
@@ -309,176 +361,117 @@ struct Writer {
 struct Counter {
   guint64 added = 0;
 
-  void block(Lanes) {}
+  void block(const gchar *) {}
   void copy(const gchar *, gsize) {}
+  void byte(guchar) {}
   void markup(guchar c) {
     added += entity(c).len - 1u;
   }
-  void c1(guchar) {
-    added += 6 - 2;
+  void reference(guchar c, gsize taken) {
+    added += (c >= 0x10 ? 6u : 5u) - taken;
   }
 };
 
-/* What the engine knows while it walks one text. */
-struct Walk {
-  const gchar *text;
-  int utf8 = -1; /* whether GLib leaves well-formed UTF-8 to us; -1: unasked */
-  /* Where the last block with bytes from 0x80 up ended, 0 if none had
-   * any: a block there without any must not find a sequence left open
-   * before it. */
-  gsize high_end = 0;
-
-  bool utf8_allowed() {
-    if (utf8 < 0)
-      utf8 = utf8_rule_known() ? 1 : 0;
-    return utf8 != 0;
+/* Escapes the byte at p, one that needs a look, and returns how many bytes
+ * it took: two for a C2 pair, one otherwise. p[1] is read only after C2,
+ * and is then inside the text or its end (a terminator or, for short text,
+ * padding that is not 80 to 9F). */
+template <typename Out> inline gsize escape_byte(Out &out, const gchar *p) {
+  const auto c = static_cast<guchar>(p[0]);
+  if (c == 0xc2) {
+    const auto next = static_cast<guchar>(p[1]);
+    if (next >= 0x80 && next <= 0x9f && next != 0x85) {
+      out.reference(next, 2);
+      return 2;
+    }
+    out.byte(c);
+    return 1;
   }
-
-  /* Whether the ASCII from at on cuts off a sequence. */
-  bool cut_off_at(gsize at) const {
-    return high_end != 0 && at == high_end && ends_inside_sequence(text, at);
-  }
-};
-
-/* The lanes first to end - 1 of the block at text + at, holding v, of which
- * odd_lanes are odd: written with their markup characters and C1 controls
- * escaped; false, at once, for anything GLib must escape. */
-template <typename Out>
-bool escape_block(Out &out, Walk &walk, const gchar *block, gsize at, Lanes v,
-                  Bits odd_lanes, gsize first, gsize end) {
-  const Bits lanes = lanes_from(first) & ~lanes_from(end);
-  Bits expand = bits_of(markup(v)) & lanes;
-  const Bits high = high_bits(v) & lanes;
-  /* The rest are below a space or DEL: only tab, line feed and carriage
-   * return are the library's. */
-  for (Bits other = odd_lanes & lanes & ~expand & ~high; other != 0;
-       other &= other - 1) {
-    const char c = block[first_lane(other)];
-    if (c != '\t' && c != '\n' && c != '\r')
-      return false;
-  }
-  if (high != 0) {
-    if (!walk.utf8_allowed())
-      return false;
-    walk.high_end = at + kLanes;
-    /* Lanes past the end count too: in short text they are the spaces that
-     * show a sequence cut off. */
-    Bits c1;
-    if (check_utf8(v, context(walk.text, at), &c1) & lanes_from(first))
-      return false;
-    expand |= c1 & lanes;
-  } else if (walk.cut_off_at(at + first)) {
-    return false;
-  }
-  if (expand == 0 && first == 0 && end == kLanes) {
-    out.block(v);
-    return true;
-  }
-  gsize from = first;
-  while (expand != 0) {
-    const gsize lane = first_lane(expand);
-    expand &= expand - 1;
-    out.copy(block + from, lane - from);
-    const auto c = static_cast<guchar>(block[lane]);
-    if (c < 0x80)
-      out.markup(c);
+  if (c < 0x20 || c == 0x7f) {
+    if (c == '\t' || c == '\n' || c == '\r')
+      out.byte(c);
     else
-      out.c1(c);
-    from = lane + 1;
+      out.reference(c, 1);
+    return 1;
   }
-  out.copy(block + from, end - from);
-  return true;
+  out.markup(c);
+  return 1;
 }
 
-/* The 4 to 15 bytes at p as one block, some of them twice and any lanes
- * left over spaces: enough to tell whether any of them needs a look of its
- * own. Built from two overlapping loads. */
-inline Lanes load_short(const gchar *p, gsize n) {
-  using Halves = guint64 __attribute__((vector_size(16)));
-  guint64 low, high;
-  if (n >= 8) {
-    std::memcpy(&low, p, 8);
-    std::memcpy(&high, p + n - 8, 8);
-  } else {
-    guint32 head, tail;
-    std::memcpy(&head, p, 4);
-    std::memcpy(&tail, p + n - 4, 4);
-    /* Lane order does not matter for this test: any odd lane counts. */
-    low = head | static_cast<guint64>(tail) << 32;
-    high = 0x2020202020202020u;
-  }
-  return reinterpret_cast<Lanes>(Halves{low, high});
-}
-
-/* Text shorter than a block: most of it needs nothing; the rest is walked
- * as one block, copied to the start of a buffer of spaces, so that every
- * lane is in order and a sequence cut off by the end meets a space. */
+/* The block at src + base, from src + pos on (pos >= base), up to
+ * src + end (at most a block past base), whose lanes in `look` need a
+ * look: written, and returns where the next block starts, one past end
+ * when a C2 pair took the byte after it. */
 template <typename Out>
-bool escape_short(Out &out, const gchar *text, gsize len) {
-  if (len >= 4 && bits_of(odd(load_short(text, len))) == 0) {
-    out.copy(text, len);
-    return true;
+inline gsize escape_lanes(Out &out, const gchar *src, gsize pos, gsize base,
+                          Bits look, gsize end) {
+  do {
+    const gsize at = base + first_lane(look);
+    out.copy(src + pos, at - pos);
+    pos = at + escape_byte(out, src + at);
+    look &= lanes_from(pos - base);
+  } while (look != 0);
+  if (pos < end) {
+    out.copy(src + pos, end - pos);
+    pos = end;
   }
-  if (len == 0)
-    return true;
-  /* Filled in whole stores, the text in at most two overlapping moves. */
-  gchar padded[4 + kLanes];
-  const guint32 zeros = 0;
-  const Lanes spaces = Lanes{} + ' ';
-  std::memcpy(padded, &zeros, 4);
-  std::memcpy(padded + 3, &spaces, kLanes);
-  put_short(padded + 3, text, len);
-  Walk walk{padded};
-  const Lanes v = load(padded + 3);
-  return escape_block(out, walk, padded + 3, 3, v, bits_of(odd(v)), 0, len);
+  return pos;
 }
 
-/* Escapes the len bytes at text into out; false, having written part of
- * them and read no further, at the first that GLib must escape. */
-template <typename Out> bool escape(Out &out, const gchar *text, gsize len) {
-  if (len < kLanes)
-    return escape_short(out, text, len);
-  Walk walk{text};
-  gsize at = 0;
-  for (; at + kLanes <= len; at += kLanes) {
-    const Lanes v = load(text + at);
-    const Bits odd_lanes = bits_of(odd(v));
-    if (G_LIKELY(odd_lanes == 0)) {
-      if (G_UNLIKELY(walk.cut_off_at(at)))
-        return false;
-      out.block(v);
-    } else if (!escape_block(out, walk, text + at, at, v, odd_lanes, 0,
-                             kLanes)) {
-      return false;
+/* Text shorter than a block, walked as one block copied to the start of a
+ * buffer of spaces: every lane past the text is plain, and a C2 at its end
+ * meets a space, as it would meet the terminator. (Classifying the text in
+ * place, from two overlapping loads, measured no cheaper.) Empty text, as
+ * in an empty attribute value, costs nothing. */
+template <typename Out>
+inline void escape_short(Out &out, const gchar *text, gsize len) {
+  gchar padded[kLanes + 1];
+  std::memset(padded, ' ', sizeof padded);
+  put_short(padded, text, len);
+  const Bits look = look_at(padded);
+  if (G_LIKELY(look == 0))
+    out.copy(text, len);
+  else
+    escape_lanes(out, padded, 0, 0, look, len);
+}
+
+/* Escapes the len bytes at text into out; text[len] must be readable. */
+template <typename Out>
+inline void escape(Out &out, const gchar *text, gsize len) {
+  if (len < kLanes) {
+    escape_short(out, text, len);
+    return;
+  }
+  gsize pos = 0;
+  const gsize last = len - kLanes;
+  while (pos <= last) {
+    const Bits look = look_at(text + pos);
+    if (G_LIKELY(look == 0)) {
+      out.block(text + pos);
+      pos += kLanes;
+    } else {
+      pos = escape_lanes(out, text, pos, pos, look, pos + kLanes);
     }
   }
-  if (at < len) {
-    /* The block that ends with the text: only its lanes not seen before
-     * count. */
-    const gsize last = len - kLanes;
-    const gsize seen = at - last;
-    const Lanes v = load(text + last);
-    const Bits odd_lanes = bits_of(odd(v)) & lanes_from(seen);
-    if (G_LIKELY(odd_lanes == 0)) {
-      if (G_UNLIKELY(walk.cut_off_at(at)))
-        return false;
-      out.copy(text + at, len - at);
-    } else if (!escape_block(out, walk, text + last, last, v, odd_lanes, seen,
-                             kLanes)) {
-      return false;
-    }
+  if (pos < len) {
+    /* The block that ends with the text: only its lanes from pos on. */
+    const Bits look = look_at(text + last) & lanes_from(pos - last);
+    if (G_LIKELY(look == 0))
+      out.copy(text + pos, len - pos);
+    else
+      escape_lanes(out, text, pos, last, look, len);
   }
-  return !(walk.high_end != 0 && ends_inside_sequence(text, len));
 }
 
 } // namespace engine
 
-/* Writes the len bytes at text escaped, at out, in one pass: out has room
- * for kWidest bytes per input byte. Returns the end, or nullptr at the
- * first byte that GLib must escape, having then written part of the text. */
+/* Writes the len bytes at text escaped, at out, in one pass, and returns
+ * the end: out has room for kWidest bytes per input byte, and text[len]
+ * is readable. */
 inline gchar *escape(gchar *out, const gchar *text, gsize len) {
   engine::Writer writer{out};
-  return engine::escape(writer, text, len) ? writer.out : nullptr;
+  engine::escape(writer, text, len);
+  return writer.out;
 }
 
 } // namespace xmltag

@@ -62,13 +62,19 @@ gsize indent_width(gint level) {
 
 /* a + b + ..., or G_MAXSIZE when the sum does not fit a gsize: no string
  * can grow by that much, so extend() refuses it like any other size that
- * does not fit. */
+ * does not fit. The terms are lengths of strings in memory, escaped at
+ * most six times over, indentation below 2^32 and small constants: with a
+ * 64-bit gsize no sum of a few of them can wrap, and none is checked. */
+constexpr bool kSumsMayWrap = sizeof(gsize) < 8;
+
 gsize size_sum(gsize a) {
   return a;
 }
 template <typename... Sizes> gsize size_sum(gsize a, gsize b, Sizes... rest) {
   gsize sum;
-  if (G_UNLIKELY(!g_size_checked_add(&sum, a, b)))
+  if (!kSumsMayWrap)
+    sum = a + b;
+  else if (G_UNLIKELY(!g_size_checked_add(&sum, a, b)))
     return G_MAXSIZE;
   return size_sum(sum, static_cast<gsize>(rest)...);
 }
@@ -80,54 +86,34 @@ template <typename... Sizes> gsize size_sum(gsize a, gsize b, Sizes... rest) {
  * cannot grow by n bytes and keep its terminator is a fatal error, as it is
  * in GLib's own appenders; the check is made here, whatever GLib release the
  * program runs with. */
-gchar *extend(GString *str, gsize n) {
+__attribute__((noinline, cold)) gchar *grow(GString *str, gsize n) {
   const gsize old_len = str->len;
-  if (G_LIKELY(n < str->allocated_len - old_len)) {
-    str->len = old_len + n;
-    str->str[str->len] = '\0';
-    return str->str + old_len;
-  }
   if (G_UNLIKELY(n > G_MAXSIZE - old_len - 1))
     g_error("adding %" G_GSIZE_FORMAT " to string would overflow", n);
   g_string_set_size(str, old_len + n);
   return str->str + old_len;
 }
 
-/* The string's text as a call found it. Inputs may point into it, as
- * GLib's own appenders allow, and must be read as they stood then. */
-class Origin {
-public:
-  explicit Origin(const GString *str)
-      : start_(address(str->str)), len_(str->len) {}
+/* The common case inline, and growing out of line, so that a call that
+ * fits needs no stack frame for it. */
+inline gchar *extend(GString *str, gsize n) {
+  const gsize old_len = str->len;
+  if (G_UNLIKELY(n >= str->allocated_len - old_len))
+    return grow(str, n);
+  str->len = old_len + n;
+  str->str[str->len] = '\0';
+  return str->str + old_len;
+}
 
-  /* Whether p points into the text or at its terminator, the range in which
-   * GLib's g_string_insert_len() takes its input from the string itself.
-   * One comparison: below the buffer the distance wraps to more than any
-   * string's length. */
-  bool holds(const gchar *p) const {
-    return address(p) - start_ <= len_;
-  }
-
-  /* Takes back what was appended since: text and terminator are again as
-   * they were, though growing may have moved the buffer. */
-  void restore(GString *str) const {
-    str->len = len_;
-    str->str[len_] = '\0';
-  }
-
-  /* Where the bytes at p are now, in a buffer that may have moved. */
-  const gchar *now(const GString *str, const gchar *p) const {
-    return holds(p) ? str->str + (address(p) - start_) : p;
-  }
-
-private:
-  static guintptr address(const gchar *p) {
-    return reinterpret_cast<guintptr>(p);
-  }
-
-  guintptr start_;
-  gsize len_;
-};
+/* Whether p points into the string's text or at its terminator, the range
+ * in which GLib's g_string_insert_len() takes its input from the string
+ * itself: such an input must be read as it stood when the call began, and
+ * writing into the string would overwrite or move it. One comparison: below
+ * the buffer the distance wraps to more than any string's length. */
+bool inside_string(const GString *str, const gchar *p) {
+  return reinterpret_cast<guintptr>(p) - reinterpret_cast<guintptr>(str->str) <=
+         str->len;
+}
 
 /* Calls write(target) with str itself as the target, or, when one of the
  * call's inputs lies in str, with a scratch string of its own whose text is
@@ -137,8 +123,8 @@ private:
  * allocation and one copy of the output in that rare case. One call of
  * write, so that it is inlined once. */
 template <typename Write>
-void write_to(GString *str, bool aliased, Write write) {
-  GString *target = G_LIKELY(!aliased) ? str : g_string_new(nullptr);
+void write_to(GString *str, bool inside, Write write) {
+  GString *target = G_LIKELY(!inside) ? str : g_string_new(nullptr);
   write(target);
   if (G_UNLIKELY(target != str)) {
     std::memcpy(extend(str, target->len), target->str, target->len);
@@ -172,7 +158,8 @@ gchar *append_indent(gchar *out, gint level) {
  * When the spare capacity holds the widest escaping, the text is escaped
  * straight into it in one pass. Otherwise the exact length is measured
  * first and the string grown by just that, so that it grows as GLib would
- * grow it. Text the engine leaves to GLib goes whole through
+ * grow it. Under a GLib whose rule is not known, text with anything but
+ * printable ASCII, tab, line feed and carriage return goes whole through
  * g_markup_escape_text(), over the NUL-terminated string, so that GLib
  * keeps the last word on what it treats specially; its copy is freed
  * before returning.
@@ -180,29 +167,28 @@ gchar *append_indent(gchar *out, gint level) {
  * Flattened: at -O2, as distributions build, GCC would otherwise keep the
  * escaping loop out of line, which costs some 7 % of the time. */
 template <typename Prefix, typename Suffix>
-__attribute__((flatten)) void
+__attribute__((flatten, always_inline)) inline void
 append_around_escaped(GString *str, gsize prefix_len, Prefix prefix,
                       const gchar *text, gsize suffix_len, Suffix suffix) {
-  const gsize len = std::strlen(text);
+  const gsize len = xmltag::engine::length_of(text);
   const gsize fixed = size_sum(prefix_len, suffix_len);
-  const gsize spare = str->allocated_len - str->len - 1;
-  bool glib = false;
-  if (G_LIKELY(fixed <= spare && len <= (spare - fixed) / xmltag::kWidest)) {
-    /* Only spare capacity is written until the text is known to be the
-     * library's to escape. */
-    gchar *end = xmltag::escape(prefix(str->str + str->len), text, len);
-    if (G_LIKELY(end != nullptr)) {
-      end = suffix(end);
+  gchar *copy = nullptr;
+  gsize escaped_len;
+  if (G_LIKELY(xmltag::glib_rule_known() ||
+               xmltag::plain_under_any_glib(text, len))) {
+    const gsize spare = str->allocated_len - str->len - 1;
+    /* Without a division where six times a length cannot wrap. */
+    const bool room = kSumsMayWrap ? len <= (spare - fixed) / xmltag::kWidest
+                                   : len * xmltag::kWidest <= spare - fixed;
+    if (G_LIKELY(fixed <= spare && room)) {
+      gchar *end =
+          suffix(xmltag::escape(prefix(str->str + str->len), text, len));
       *end = '\0';
       str->len = static_cast<gsize>(end - str->str);
       return;
     }
-    glib = true;
-  }
-
-  gsize escaped_len = 0;
-  gchar *copy = nullptr;
-  if (glib || !xmltag::escaped_length(text, len, &escaped_len)) {
+    escaped_len = xmltag::escaped_length(text, len);
+  } else {
     copy = g_markup_escape_text(text, -1);
     escaped_len = std::strlen(copy);
   }
@@ -215,8 +201,9 @@ append_around_escaped(GString *str, gsize prefix_len, Prefix prefix,
 }
 
 /* " key=\"escaped value\"" */
-void append_attribute(GString *str, const gchar *key, const gchar *value) {
-  const gsize key_len = std::strlen(key);
+inline __attribute__((always_inline)) void
+append_attribute(GString *str, const gchar *key, const gchar *value) {
+  const gsize key_len = xmltag::engine::length_of(key);
   append_around_escaped(
       str, size_sum(key_len, 3),
       [&](gchar *out) {
@@ -232,23 +219,29 @@ void append_attribute(GString *str, const gchar *key, const gchar *value) {
 }
 
 /* Reads key/value pairs up to the first null key; a null value drops its
- * pair without ending the list. Each key and value written is first given
- * to see(), which returns where to read it, or nullptr to stop there: then
- * false is returned, with the pairs before it written. */
-template <typename See>
-bool append_attribute_list(GString *str, va_list args, See see) {
+ * pair without ending the list. */
+void append_attribute_list(GString *str, va_list args) {
   for (;;) {
     const gchar *key = va_arg(args, const gchar *);
     if (key == nullptr)
-      return true;
+      return;
     const gchar *value = va_arg(args, const gchar *);
-    if (value == nullptr)
-      continue;
-    key = see(key);
-    value = see(value);
-    if (G_UNLIKELY(key == nullptr || value == nullptr))
+    if (value != nullptr)
+      append_attribute(str, key, value);
+  }
+}
+
+/* Whether a key or value that append_attribute_list() would write is an
+ * input inside the string. */
+bool list_inside_string(const GString *str, va_list args) {
+  for (;;) {
+    const gchar *key = va_arg(args, const gchar *);
+    if (key == nullptr)
       return false;
-    append_attribute(str, key, value);
+    const gchar *value = va_arg(args, const gchar *);
+    if (value != nullptr &&
+        (inside_string(str, key) || inside_string(str, value)))
+      return true;
   }
 }
 
@@ -276,7 +269,7 @@ gint level_of(const gint *depth) {
 /* Indentation, "<" and the name. */
 inline __attribute__((always_inline)) void
 append_tag_opening(GString *str, const gchar *name, gint level) {
-  const gsize name_len = std::strlen(name);
+  const gsize name_len = xmltag::engine::length_of(name);
   gchar *out = extend(str, size_sum(indent_width(level), 1, name_len));
   out = append_indent(out, level);
   *out++ = '<';
@@ -298,33 +291,14 @@ append_tag_finish(GString *str, gint *depth, gboolean self_closing,
     *out = '\n';
 }
 
-/* The whole start tag: opening, listed attributes and, if asked, finish.
- * False, with the tag not finished, where see() stopped the list. */
-template <typename See>
-bool append_start_tag(GString *str, const gchar *name, gint *depth,
+/* The whole start tag: opening, listed attributes and, if asked, finish. */
+void append_start_tag(GString *str, const gchar *name, gint *depth,
                       gboolean close_tag, gboolean self_closing,
-                      gboolean newline, va_list args, See see) {
+                      gboolean newline, va_list args) {
   append_tag_opening(str, name, level_of(depth));
-  if (!append_attribute_list(str, args, see))
-    return false;
+  append_attribute_list(str, args);
   if (close_tag)
     append_tag_finish(str, depth, self_closing, newline);
-  return true;
-}
-
-/* The start tag for a call one of whose inputs lies in the string, which
- * holds again what it held when the call began: written into a scratch
- * string from the whole list, each input read where it now is. Kept out of
- * line, so that the common case stays as it would be without it. */
-__attribute__((noinline, cold)) void
-rewrite_start_tag(GString *str, const Origin &origin, const gchar *name,
-                  gint *depth, gboolean close_tag, gboolean self_closing,
-                  gboolean newline, va_list args) {
-  const auto now = [&](const gchar *p) { return origin.now(str, p); };
-  write_to(str, true, [&](GString *scratch) {
-    append_start_tag(scratch, now(name), depth, close_tag, self_closing,
-                     newline, args, now);
-  });
 }
 
 gchar *put_end_tag(gchar *out, const gchar *name, gsize name_len) {
@@ -335,7 +309,7 @@ gchar *put_end_tag(gchar *out, const gchar *name, gsize name_len) {
 
 /* Indentation, "</", the name, ">" and the line end. */
 void append_end_tag(GString *str, const gchar *name, gint level) {
-  const gsize name_len = std::strlen(name);
+  const gsize name_len = xmltag::engine::length_of(name);
   gchar *out = extend(str, size_sum(indent_width(level), name_len, 4));
   put_end_tag(append_indent(out, level), name, name_len);
 }
@@ -343,7 +317,7 @@ void append_end_tag(GString *str, const gchar *name, gint level) {
 /* The whole element on one line. */
 void append_text_element(GString *str, const gchar *name, const gchar *text,
                          gint level) {
-  const gsize name_len = std::strlen(name);
+  const gsize name_len = xmltag::engine::length_of(name);
   append_around_escaped(
       str, size_sum(indent_width(level), name_len, 2),
       [&](gchar *out) {
@@ -370,27 +344,17 @@ XMLTAG_EXPORT gboolean xml_tag_start_element(GString *str, const gchar *name,
   if (depth_refused(depth))
     return FALSE;
 
-  /* The list is read once, straight into str, as long as no input lies in
-   * the string: checking costs a comparison per input. The copy of the list
-   * is for the rare call in which one does. */
-  va_list args, again;
+  /* The list is read twice: once to see whether an input lies inside the
+   * string, a comparison per input, then to write it. */
+  va_list args;
   va_start(args, newline);
-  va_copy(again, args);
-  const Origin origin(str);
-  const auto unless_inside = [&](const gchar *p) {
-    return origin.holds(p) ? nullptr : p;
-  };
-  if (G_UNLIKELY(origin.holds(name))) {
-    rewrite_start_tag(str, origin, name, depth, close_tag, self_closing,
-                      newline, again);
-  } else if (G_UNLIKELY(!append_start_tag(str, name, depth, close_tag,
-                                          self_closing, newline, args,
-                                          unless_inside))) {
-    origin.restore(str);
-    rewrite_start_tag(str, origin, name, depth, close_tag, self_closing,
-                      newline, again);
-  }
-  va_end(again);
+  const bool inside = inside_string(str, name) || list_inside_string(str, args);
+  va_end(args);
+  va_start(args, newline);
+  write_to(str, inside, [&](GString *target) {
+    append_start_tag(target, name, depth, close_tag, self_closing, newline,
+                     args);
+  });
   va_end(args);
   return TRUE;
 }
@@ -402,8 +366,7 @@ XMLTAG_EXPORT void xml_tag_append_key_value_attribute(GString *str,
   XMLTAG_RETURN_IF_FAIL(key);
   XMLTAG_RETURN_IF_FAIL(value);
 
-  const Origin origin(str);
-  write_to(str, origin.holds(key) || origin.holds(value),
+  write_to(str, inside_string(str, key) || inside_string(str, value),
            [&](GString *target) { append_attribute(target, key, value); });
 }
 
@@ -423,7 +386,7 @@ XMLTAG_EXPORT gboolean xml_tag_end_element(GString *str, const gchar *name,
   if (depth != nullptr && !lower_depth(depth))
     return FALSE;
   const gint level = indent ? level_of(depth) : 0;
-  write_to(str, Origin(str).holds(name),
+  write_to(str, inside_string(str, name),
            [&](GString *target) { append_end_tag(target, name, level); });
   return TRUE;
 }
@@ -439,10 +402,10 @@ XMLTAG_EXPORT gboolean xml_tag_text_element(GString *str, const gchar *name,
   if (depth_refused(depth))
     return FALSE;
 
-  const Origin origin(str);
-  write_to(str, origin.holds(name) || origin.holds(text), [&](GString *target) {
-    append_text_element(target, name, text, level_of(depth));
-  });
+  write_to(str, inside_string(str, name) || inside_string(str, text),
+           [&](GString *target) {
+             append_text_element(target, name, text, level_of(depth));
+           });
   return TRUE;
 }
 

@@ -18,11 +18,6 @@ bool IsScalar(gunichar c) {
   return c != 0 && (c < 0xd800 || c > 0xdfff) && c <= kLastScalar;
 }
 
-// C0 controls other than tab, line feed and carriage return, and DEL.
-bool IsControlLeftToGlib(gunichar c) {
-  return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f;
-}
-
 std::string Utf8(gunichar c) {
   gchar bytes[6];
   return std::string(bytes, static_cast<size_t>(g_unichar_to_utf8(c, bytes)));
@@ -92,10 +87,7 @@ TEST(EveryScalarValue, AtEveryLaneLikeGlib) {
         if (c > kLastScalar)
           break;
       }
-      // A control character would send the whole string to GLib, and the
-      // library's own escaping of every other value in it would go
-      // untested; the controls are tested alone above.
-      if (!IsScalar(c) || IsControlLeftToGlib(c))
+      if (!IsScalar(c))
         continue;
       s += (c % 7 == 0) ? '&' : 'x';
       while (s.size() % 16 != lane)
