@@ -64,19 +64,11 @@ constexpr gsize kWidest = 6;
  * 2.74 (Debian 12) and 2.84 (Debian 13). 2.60 is the oldest GLib the
  * library builds against; the range ends with the last series read.
  *
- * The answer is kept after the first call: reading GLib's two version
- * variables through the global offset table on every value costs some 2 %
- * of a document's instructions. A process runs one GLib, so the answer
- * never changes; threads that race to store it store the same value. */
+ * Asked afresh for every value: the library keeps no state between calls,
+ * and a value costs two loads and three comparisons more. */
 inline bool glib_rule_known() {
-  static int known = -1; /* -1: not asked yet */
-  int answer = __atomic_load_n(&known, __ATOMIC_RELAXED);
-  if (G_UNLIKELY(answer < 0)) {
-    answer = glib_major_version == 2 && glib_minor_version >= 60 &&
-             glib_minor_version <= 89;
-    __atomic_store_n(&known, answer, __ATOMIC_RELAXED);
-  }
-  return answer != 0;
+  return glib_major_version == 2 && glib_minor_version >= 60 &&
+         glib_minor_version <= 89;
 }
 
 /* The length the len bytes at text take escaped, or G_MAXSIZE if that

@@ -62,19 +62,13 @@ gsize indent_width(gint level) {
 
 /* a + b + ..., or G_MAXSIZE when the sum does not fit a gsize: no string
  * can grow by that much, so extend() refuses it like any other size that
- * does not fit. The terms are lengths of strings in memory, escaped at
- * most six times over, indentation below 2^32 and small constants: with a
- * 64-bit gsize no sum of a few of them can wrap, and none is checked. */
-constexpr bool kSumsMayWrap = sizeof(gsize) < 8;
-
+ * does not fit. */
 gsize size_sum(gsize a) {
   return a;
 }
 template <typename... Sizes> gsize size_sum(gsize a, gsize b, Sizes... rest) {
   gsize sum;
-  if (!kSumsMayWrap)
-    sum = a + b;
-  else if (G_UNLIKELY(!g_size_checked_add(&sum, a, b)))
+  if (G_UNLIKELY(!g_size_checked_add(&sum, a, b)))
     return G_MAXSIZE;
   return size_sum(sum, static_cast<gsize>(rest)...);
 }
@@ -177,10 +171,11 @@ append_around_escaped(GString *str, gsize prefix_len, Prefix prefix,
   if (G_LIKELY(xmltag::glib_rule_known() ||
                xmltag::plain_under_any_glib(text, len))) {
     const gsize spare = str->allocated_len - str->len - 1;
-    /* Without a division where six times a length cannot wrap. */
-    const bool room = kSumsMayWrap ? len <= (spare - fixed) / xmltag::kWidest
-                                   : len * xmltag::kWidest <= spare - fixed;
-    if (G_LIKELY(fixed <= spare && room)) {
+    /* The widest escaping, checked rather than divided: a multiplication
+     * that cannot wrap is cheaper than a division. */
+    gsize widest;
+    if (G_LIKELY(g_size_checked_mul(&widest, len, xmltag::kWidest) &&
+                 fixed <= spare && widest <= spare - fixed)) {
       gchar *end =
           suffix(xmltag::escape(prefix(str->str + str->len), text, len));
       *end = '\0';

@@ -6,15 +6,8 @@
 // byte other than printable ASCII, tab, line feed and carriage return goes
 // whole to GLib, and the rest the library escapes itself. Either way the
 // output is the running GLib's escaping.
-//
-// The library asks which GLib runs once per process, so each release is
-// tried in a child process of its own, which reports its first failure on
-// its standard error and exits with 1.
 
 #include "glib_calls.h"
-
-#include <cstdio>
-#include <unistd.h>
 
 extern "C" void set_running_glib_version(unsigned int major,
                                          unsigned int minor);
@@ -29,80 +22,61 @@ struct Release {
   bool known;
 };
 
-std::ostream &operator<<(std::ostream &os, const Release &r) {
-  return os << r.major << "." << r.minor;
-}
+// The bounds of the range the library knows, on both sides, and the
+// releases of the other major versions.
+const Release kReleases[] = {
+    {2, 58, false}, {2, 59, false}, {2, 60, true},  {2, 74, true},
+    {2, 89, true},  {2, 90, false}, {2, 92, false}, {1, 74, false},
+    {3, 0, false},  {3, 74, false},
+};
 
-void ExitWith(const ::testing::AssertionResult &result) {
-  if (!result) {
-    std::fprintf(stderr, "%s\n", result.message());
-    std::fflush(stderr);
-    _exit(1);
+class OtherGlib : public ::testing::TestWithParam<Case> {
+protected:
+  void TearDown() override {
+    set_running_glib_version(glib_major_version_at_start_,
+                             glib_minor_version_at_start_);
   }
-}
+  const unsigned int glib_major_version_at_start_ = glib_major_version;
+  const unsigned int glib_minor_version_at_start_ = glib_minor_version;
+};
 
-// Every kind of value, in short text and across a block, after ASCII and
-// after markup, as an attribute value and as text.
-void EveryValueUnder(const Release &release) {
-  set_running_glib_version(release.major, release.minor);
-  for (const Case &c : glib_calls::Cases())
+// In short text and across a block, after ASCII and after markup.
+TEST_P(OtherGlib, ValueReachesGlibOnlyUnderAnUnknownRelease) {
+  const Case &c = GetParam();
+  for (const Release &release : kReleases) {
+    set_running_glib_version(release.major, release.minor);
     for (size_t before : {0, 13, 17})
       for (char around : {'a', '&'}) {
         const std::string value = std::string(before, around) + c.text;
-        for (bool as_text : {false, true}) {
-          ::testing::AssertionResult result =
-              WrittenLikeGlib(value, as_text, !release.known && !c.plain);
-          if (!result)
-            result << " (" << c.name << " after " << before << " of '" << around
-                   << "'" << (as_text ? " as text)" : ")");
-          ExitWith(result);
-        }
+        for (bool as_text : {false, true})
+          ASSERT_TRUE(
+              WrittenLikeGlib(value, as_text, !release.known && !c.plain))
+              << "GLib " << release.major << "." << release.minor << ", after "
+              << before << " of '" << around << "'"
+              << (as_text ? " as text" : " as attribute value");
       }
-  _exit(0);
+  }
 }
 
-class OtherGlib : public ::testing::TestWithParam<Release> {};
-
-TEST_P(OtherGlib, ValueReachesGlibOnlyUnderAnUnknownRelease) {
-  EXPECT_EXIT(EveryValueUnder(GetParam()), ::testing::ExitedWithCode(0), "");
-}
-
-// The bounds of the range the library knows, on both sides, and releases
-// of the other major versions.
-INSTANTIATE_TEST_SUITE_P(
-    Releases, OtherGlib,
-    ::testing::Values(Release{2, 58, false}, Release{2, 59, false},
-                      Release{2, 60, true}, Release{2, 74, true},
-                      Release{2, 89, true}, Release{2, 90, false},
-                      Release{2, 92, false}, Release{1, 74, false},
-                      Release{3, 0, false}, Release{3, 74, false}),
-    [](const ::testing::TestParamInfo<Release> &info) {
-      return "Glib" + std::to_string(info.param.major) + "_" +
-             std::to_string(info.param.minor);
-    });
+INSTANTIATE_TEST_SUITE_P(EveryKind, OtherGlib,
+                         ::testing::ValuesIn(glib_calls::Cases()),
+                         ::testing::PrintToStringParamName());
 
 // A start tag's listed values are decided one by one: only the one that
 // GLib must escape reaches it.
-void StartTagUnderAnUnknownRelease() {
+TEST(OtherGlibStartTag, OnlyTheValueGlibMustEscapeReachesIt) {
   set_running_glib_version(2, 92);
   glib_calls::g_calls = 0;
   glib_calls::g_texts.clear();
   GString *s = g_string_new(nullptr);
   xml_tag_start_element(s, "e", nullptr, TRUE, TRUE, FALSE, "a", "x<y", "b",
                         "caf\xc3\xa9\x01", "c", "\"", NULL);
-  const std::string written(s->str, s->len);
+  EXPECT_EQ(std::string(s->str, s->len),
+            "<e a=\"x&lt;y\" b=\"caf\xc3\xa9&#x1;\" c=\"&quot;\"/>");
+  EXPECT_EQ(glib_calls::g_calls, 1);
+  EXPECT_EQ(glib_calls::g_texts, std::vector<std::string>{"caf\xc3\xa9\x01"});
   g_string_free(s, TRUE);
-  if (written != "<e a=\"x&lt;y\" b=\"caf\xc3\xa9&#x1;\" c=\"&quot;\"/>")
-    ExitWith(::testing::AssertionFailure() << "wrote " << written);
-  if (glib_calls::g_texts != std::vector<std::string>{"caf\xc3\xa9\x01"})
-    ExitWith(::testing::AssertionFailure()
-             << glib_calls::g_calls << " calls reached GLib");
-  _exit(0);
-}
-
-TEST(OtherGlibStartTag, OnlyTheValueGlibMustEscapeReachesIt) {
-  EXPECT_EXIT(StartTagUnderAnUnknownRelease(), ::testing::ExitedWithCode(0),
-              "");
+  set_running_glib_version(2, 74);
 }
 
 } // namespace
