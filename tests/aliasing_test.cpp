@@ -77,8 +77,8 @@ std::ostream &operator<<(std::ostream &os, const StringCall &c) {
   return os << c.name;
 }
 
-// What the string holds before the call: markup the library escapes
-// itself, and bytes it leaves to GLib.
+// What the string holds before the call: markup, UTF-8 and a control
+// character, all of which the library escapes or copies itself.
 const char *const kContents[] = {
     "plain <&> \"quoted\" 'single' text",
     "caf\xc3\xa9 & cr\xc3\xa8me \x01 <br>",

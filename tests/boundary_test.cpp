@@ -1,7 +1,8 @@
 // The edges where copying and escaping code goes wrong by one: inputs that
 // end where readable memory ends, strings whose spare capacity is exactly
 // used up, every width the indentation code treats on its own, and text in
-// which the bytes left to GLib come before the ones the library escapes.
+// which controls, C2 pairs and other bytes that change come before and
+// after markup.
 
 #include "xmltag_fixture.h"
 
@@ -154,8 +155,8 @@ TEST(Boundaries, NoReadOutsideAnyInput) {
 }
 
 // What values and text are made of, from the narrowest escaping to the
-// widest (a C1 control: two bytes to six), UTF-8 of every length, and bytes
-// left to GLib.
+// widest (a markup character or a C0 control: one byte to six), UTF-8 of
+// every length, C1 controls (two bytes to six) and DEL.
 const char *const kEscapingCases[] = {
     "a",
     "\"",
@@ -241,15 +242,15 @@ TEST(Boundaries, IndentationAtEveryWidth) {
   }
 }
 
-// A byte only GLib may escape early on, and markup the library would
-// escape itself in the blocks after it: GLib's text alone must come out,
-// whichever lane the byte is in and wherever the markup follows.
-TEST(Boundaries, ByteLeftToGlibBeforeMarkup) {
+// A control, DEL, UTF-8 or a byte that is not UTF-8 early on, and markup in
+// the blocks after it: all of it must come out as GLib writes it, whichever
+// lane the byte is in and wherever the markup follows.
+TEST(Boundaries, OtherBytesBeforeMarkup) {
   const std::string later = "<a href=\"x\">&amp;</a> 'q' ";
   for (size_t lane = 0; lane < 16; ++lane)
-    for (const char *glib : {"\x01", "\x7f", "\xc3\xa9", "\xff"}) {
+    for (const char *early : {"\x01", "\x7f", "\xc3\xa9", "\xff"}) {
       std::string value(lane, 'p');
-      value += glib;
+      value += early;
       while (value.size() < 64)
         value += later;
       SCOPED_TRACE("lane " + std::to_string(lane));

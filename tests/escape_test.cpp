@@ -1,7 +1,6 @@
-// The library escapes printable ASCII itself and leaves everything else to
-// GLib; either way its output must be byte for byte what
-// g_markup_escape_text() gives, for every kind of input and wherever the
-// string's buffer happens to end.
+// The library escapes values and text itself, by GLib's byte rule; its
+// output must be byte for byte what g_markup_escape_text() gives, for every
+// kind of input and wherever the string's buffer happens to end.
 
 #include "xmltag_fixture.h"
 
