@@ -81,12 +81,9 @@ config() {
       -DXMLTAG_PORTABLE_ENGINE=ON)
     ;;
   portable-asan)
+    config asan
     config_about="The portable escaping engine under AddressSanitizer and UndefinedBehaviorSanitizer"
-    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=Debug "${lean[@]}"
-      -DXMLTAG_PORTABLE_ENGINE=ON
-      "-DCMAKE_C_FLAGS=$asan" "-DCMAKE_CXX_FLAGS=$asan"
-      "-DCMAKE_EXE_LINKER_FLAGS=$asan" "-DCMAKE_SHARED_LINKER_FLAGS=$asan")
-    config_env=("${asan_env[@]}")
+    config_options+=(-DXMLTAG_PORTABLE_ENGINE=ON)
     ;;
   fuzz)
     config_about="libFuzzer target with AddressSanitizer and UndefinedBehaviorSanitizer (clang)"
