@@ -14,7 +14,8 @@ tree=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cp "$here/meson.build" "$here/user.c" "$work/"
+# The same consumer the install checks and the autopkgtest build.
+cp "$here/meson.build" "$here/../consumer/consumer.c" "$work/"
 mkdir "$work/subprojects"
 ln -s "$tree" "$work/subprojects/xmltag"
 # The CMake that Meson runs for the subproject.
