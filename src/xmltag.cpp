@@ -171,8 +171,8 @@ append_around_escaped(GString *str, gsize prefix_len, Prefix prefix,
   if (G_LIKELY(xmltag::glib_rule_known() ||
                xmltag::plain_under_any_glib(text, len))) {
     const gsize spare = str->allocated_len - str->len - 1;
-    /* The widest escaping, checked rather than divided: a multiplication
-     * that cannot wrap is cheaper than a division. */
+    /* Room for the widest escaping: a checked multiplication, cheaper than
+     * dividing the room by the widest. */
     gsize widest;
     if (G_LIKELY(g_size_checked_mul(&widest, len, xmltag::kWidest) &&
                  fixed <= spare && widest <= spare - fixed)) {
@@ -213,31 +213,38 @@ append_attribute(GString *str, const gchar *key, const gchar *value) {
       });
 }
 
-/* Reads key/value pairs up to the first null key; a null value drops its
- * pair without ending the list. */
-void append_attribute_list(GString *str, va_list args) {
-  for (;;) {
-    const gchar *key = va_arg(args, const gchar *);
-    if (key == nullptr)
-      return;
-    const gchar *value = va_arg(args, const gchar *);
-    if (value != nullptr)
-      append_attribute(str, key, value);
-  }
-}
-
-/* Whether a key or value that append_attribute_list() would write is an
- * input inside the string. */
-bool list_inside_string(const GString *str, va_list args) {
+/* Calls each(key, value) for the pairs of the list, in order, up to the
+ * first null key; a null value drops its pair without ending the list.
+ * Stops, returning true, at the first pair for which each returns true.
+ * Inline, with each inlined into it: otherwise GCC keeps the attribute's
+ * escaping out of the loop, and the catalog costs 2 % more on AArch64. */
+template <typename Each>
+inline __attribute__((always_inline)) bool any_pair(va_list args, Each each) {
   for (;;) {
     const gchar *key = va_arg(args, const gchar *);
     if (key == nullptr)
       return false;
     const gchar *value = va_arg(args, const gchar *);
-    if (value != nullptr &&
-        (inside_string(str, key) || inside_string(str, value)))
+    if (value != nullptr && each(key, value))
       return true;
   }
+}
+
+void append_attribute_list(GString *str, va_list args) {
+  any_pair(
+      args, [str](const gchar *key, const gchar *value)
+                __attribute__((always_inline)) {
+                  append_attribute(str, key, value);
+                  return false;
+                });
+}
+
+/* Whether a key or value that append_attribute_list() would write is an
+ * input inside the string. */
+bool list_inside_string(const GString *str, va_list args) {
+  return any_pair(args, [&](const gchar *key, const gchar *value) {
+    return inside_string(str, key) || inside_string(str, value);
+  });
 }
 
 void raise_depth(gint *depth) {
