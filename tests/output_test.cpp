@@ -3,7 +3,16 @@
 
 #include "xmltag_fixture.h"
 
+#include <utility>
+
 namespace {
+
+// Every row of the tables below prints as its name in GoogleTest's
+// messages.
+template <typename Row, typename = decltype(std::declval<const Row &>().name)>
+std::ostream &operator<<(std::ostream &os, const Row &row) {
+  return os << row.name;
+}
 
 // xml_tag_start_element() with no attribute list.
 struct StartTagRow {
@@ -15,10 +24,6 @@ struct StartTagRow {
   Depth depth_after;
   gboolean result;
 };
-
-std::ostream &operator<<(std::ostream &os, const StartTagRow &r) {
-  return os << r.name;
-}
 
 using StartTag = Table<StartTagRow>;
 TEST_P(StartTag, AppendsTagAndMovesCounter) {
@@ -66,10 +71,6 @@ struct StartTagWithListCase {
   Depth depth_after;
   gboolean result;
 };
-
-std::ostream &operator<<(std::ostream &os, const StartTagWithListCase &c) {
-  return os << c.name;
-}
 
 using StartTagWithList = Table<StartTagWithListCase>;
 TEST_P(StartTagWithList, AppendsTagWithAttributes) {
@@ -143,10 +144,6 @@ struct AttributeRow {
   const char *expected;
 };
 
-std::ostream &operator<<(std::ostream &os, const AttributeRow &r) {
-  return os << r.name;
-}
-
 using KeyValueAttribute = Table<AttributeRow>;
 TEST_P(KeyValueAttribute, AppendsOneAttribute) {
   const AttributeRow &r = GetParam();
@@ -185,10 +182,6 @@ struct FinishRow {
   Depth depth_after;
 };
 
-std::ostream &operator<<(std::ostream &os, const FinishRow &r) {
-  return os << r.name;
-}
-
 using AppendEndElementTag = Table<FinishRow>;
 TEST_P(AppendEndElementTag, FinishesOpenTag) {
   const FinishRow &r = GetParam();
@@ -223,10 +216,6 @@ struct EndElementRow {
   Depth depth_after;
   gboolean result;
 };
-
-std::ostream &operator<<(std::ostream &os, const EndElementRow &r) {
-  return os << r.name;
-}
 
 using EndElement = Table<EndElementRow>;
 TEST_P(EndElement, LowersCounterThenWritesEndTag) {
@@ -264,10 +253,6 @@ struct TextElementRow {
   const char *expected;
   gboolean result;
 };
-
-std::ostream &operator<<(std::ostream &os, const TextElementRow &r) {
-  return os << r.name;
-}
 
 using TextElement = Table<TextElementRow>;
 TEST_P(TextElement, WritesWholeElementOnOneLine) {
