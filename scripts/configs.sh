@@ -26,12 +26,23 @@ config() {
     -DXMLTAG_BUILD_EXAMPLES=OFF)
   local bench=(-G Ninja -DXMLTAG_BUILD_BENCH=ON -DXMLTAG_BUILD_TESTS=OFF
     -DXMLTAG_BUILD_EXAMPLES=OFF -DXMLTAG_INSTALL=OFF)
+  # The suite as distributions build it, and cross-built with a toolchain
+  # file of cmake/.
+  local suite=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  local toolchain=-DCMAKE_TOOLCHAIN_FILE=cmake/toolchain
+  # A lean Debug build with the same sanitizer flags on every compile and
+  # link.
+  sanitized() {
+    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=Debug "${lean[@]}"
+      "-DCMAKE_C_FLAGS=$1" "-DCMAKE_CXX_FLAGS=$1"
+      "-DCMAKE_EXE_LINKER_FLAGS=$1" "-DCMAKE_SHARED_LINKER_FLAGS=$1")
+  }
   config_env=()
   config_tests=1
   case $1 in
   default)
     config_about="Host build with tests (gcc, Ninja)"
-    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    config_options=("${suite[@]}")
     ;;
   release)
     config_about="Optimised library and examples, no tests"
@@ -47,38 +58,30 @@ config() {
     ;;
   aarch64)
     config_about="Cross build for aarch64-linux-gnu, tests under qemu-aarch64"
-    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-      -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake)
+    config_options=("${suite[@]}" "$toolchain-aarch64-linux-gnu.cmake")
     ;;
   armhf)
     config_about="Cross build for arm-linux-gnueabihf (32-bit), tests under qemu-arm"
-    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-      -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-arm-linux-gnueabihf.cmake)
+    config_options=("${suite[@]}" "$toolchain-arm-linux-gnueabihf.cmake")
     ;;
   s390x)
     config_about="Cross build for s390x-linux-gnu (big-endian) against a sysroot (scripts/make-sysroot), tests under qemu-s390x"
-    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-      -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-s390x-linux-gnu.cmake)
+    config_options=("${suite[@]}" "$toolchain-s390x-linux-gnu.cmake")
     ;;
   asan)
     config_about="AddressSanitizer and UndefinedBehaviorSanitizer, stopping at the first error"
-    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=Debug "${lean[@]}"
-      "-DCMAKE_C_FLAGS=$asan" "-DCMAKE_CXX_FLAGS=$asan"
-      "-DCMAKE_EXE_LINKER_FLAGS=$asan" "-DCMAKE_SHARED_LINKER_FLAGS=$asan")
+    sanitized "$asan"
     config_env=("${asan_env[@]}")
     ;;
   tsan)
     config_about="ThreadSanitizer"
-    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=Debug "${lean[@]}"
-      "-DCMAKE_C_FLAGS=$tsan" "-DCMAKE_CXX_FLAGS=$tsan"
-      "-DCMAKE_EXE_LINKER_FLAGS=$tsan" "-DCMAKE_SHARED_LINKER_FLAGS=$tsan")
+    sanitized "$tsan"
     config_env=(TSAN_OPTIONS=halt_on_error=1:abort_on_error=1
       G_SLICE=always-malloc)
     ;;
   portable)
     config_about="Host build with the portable escaping engine (no SSE2), for valgrind"
-    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${lean[@]}"
-      -DXMLTAG_PORTABLE_ENGINE=ON)
+    config_options=("${suite[@]}" "${lean[@]}" -DXMLTAG_PORTABLE_ENGINE=ON)
     ;;
   portable-asan)
     config asan
@@ -106,7 +109,7 @@ config() {
   bench-aarch64)
     config_about="The benchmark cross-built for aarch64-linux-gnu, counted under qemu-aarch64"
     config_options=("${bench[@]}" -DCMAKE_BUILD_TYPE=Release
-      -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake)
+      "$toolchain-aarch64-linux-gnu.cmake")
     config_tests=
     ;;
   *)

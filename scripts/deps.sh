@@ -61,13 +61,17 @@ BENCH_PACKAGES=(libbenchmark-dev libxml2-dev libtinyxml2-dev valgrind
 # The fuzzer: clang with libFuzzer and the sanitizers' runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 
-# The cross build for a Debian architecture and the emulator that runs its
-# tests: cross_packages ARCH TRIPLET prints the packages, one a line.
-cross_packages() {
+# need_cross_packages ARCH TRIPLET [PACKAGE...]: the cross build for a
+# Debian architecture and the emulator that runs its tests, with ARCH added
+# to dpkg and PACKAGEs besides. The foreign libraries must match the host's
+# versions of the same packages, so this comes once the host's are in place.
+need_cross_packages() {
   local arch=$1 triplet=$2
-  printf '%s\n' "gcc-$triplet" "g++-$triplet" qemu-user \
+  shift 2
+  need_architecture "$arch"
+  need_packages "gcc-$triplet" "g++-$triplet" qemu-user \
     "libglib2.0-dev:$arch" "libgtest-dev:$arch" "libexpat1-dev:$arch" \
-    "libstdc++6:$arch"
+    "libstdc++6:$arch" "$@"
 }
 # Cross compilers for the architectures whose libraries are unpacked into
 # a sysroot (scripts/make-sysroot) rather than installed: s390x.
