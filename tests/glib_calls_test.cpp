@@ -1,11 +1,13 @@
 // Which values reach GLib's escaping under the GLib this program runs with:
-// under one whose rule the library knows (2.60 to 2.89), none at all; the
-// library writes every entity and reference itself, byte for byte as GLib
-// would. Under any other, each value with a byte other than printable
-// ASCII, tab, line feed and carriage return goes whole to GLib;
-// tests/other_glib_test.cpp pretends to be such a GLib.
+// under one whose rule the library knows, none at all; the library writes
+// every entity and reference itself, byte for byte as GLib would. Under any
+// other, each value with a byte other than printable ASCII, tab, line feed
+// and carriage return goes whole to GLib; tests/other_glib_test.cpp
+// pretends to be such a GLib. Which releases the library knows is the
+// table's of tests/glib_releases.h, which that test holds the gate to.
 
 #include "glib_calls.h"
+#include "glib_releases.h"
 
 namespace {
 
@@ -13,8 +15,7 @@ using glib_calls::Case;
 using glib_calls::WrittenLikeGlib;
 
 bool RunningGlibKnown() {
-  return glib_major_version == 2 && glib_minor_version >= 60 &&
-         glib_minor_version <= 89;
+  return glib_releases::Known(glib_major_version, glib_minor_version);
 }
 
 class ReachesGlib : public ::testing::TestWithParam<Case> {};

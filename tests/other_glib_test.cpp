@@ -5,9 +5,11 @@
 // library knows, no value reaches GLib; under any other, each value with a
 // byte other than printable ASCII, tab, line feed and carriage return goes
 // whole to GLib, and the rest the library escapes itself. Either way the
-// output is the running GLib's escaping.
+// output is the running GLib's escaping. The releases are those of the
+// table in tests/glib_releases.h: each of its entries is checked here.
 
 #include "glib_calls.h"
+#include "glib_releases.h"
 
 extern "C" void set_running_glib_version(unsigned int major,
                                          unsigned int minor);
@@ -17,20 +19,11 @@ namespace {
 using glib_calls::Case;
 using glib_calls::WrittenLikeGlib;
 
-struct Release {
-  unsigned int major, minor;
-  bool known;
-};
+using glib_releases::kReleases;
+using glib_releases::Release;
 
-// The bounds of the range the library knows, on both sides, and the
-// releases of the other major versions.
-const Release kReleases[] = {
-    {2, 58, false}, {2, 59, false}, {2, 60, true},  {2, 74, true},
-    {2, 89, true},  {2, 90, false}, {2, 92, false}, {1, 74, false},
-    {3, 0, false},  {3, 74, false},
-};
-
-class OtherGlib : public ::testing::TestWithParam<Case> {
+// Puts back the release the program started as.
+class RunningGlib : public ::testing::Test {
 protected:
   void TearDown() override {
     set_running_glib_version(glib_major_version_at_start_,
@@ -39,6 +32,9 @@ protected:
   const unsigned int glib_major_version_at_start_ = glib_major_version;
   const unsigned int glib_minor_version_at_start_ = glib_minor_version;
 };
+
+class OtherGlib : public RunningGlib,
+                  public ::testing::WithParamInterface<Case> {};
 
 // In short text and across a block, after ASCII and after markup.
 TEST_P(OtherGlib, ValueReachesGlibOnlyUnderAnUnknownRelease) {
@@ -61,6 +57,20 @@ TEST_P(OtherGlib, ValueReachesGlibOnlyUnderAnUnknownRelease) {
 INSTANTIATE_TEST_SUITE_P(EveryKind, OtherGlib,
                          ::testing::ValuesIn(glib_calls::Cases()),
                          ::testing::PrintToStringParamName());
+
+// Every minor version of the major versions around 2, one value that GLib
+// must escape under a release the library does not know: the gate agrees
+// with the table's reading of itself between and beyond its entries, which
+// is what tests/glib_calls_test.cpp expects of the running GLib.
+TEST_F(RunningGlib, EveryReleaseAsTheTableSays) {
+  for (unsigned int major : {1u, 2u, 3u})
+    for (unsigned int minor = 0; minor < 128; ++minor) {
+      set_running_glib_version(major, minor);
+      ASSERT_TRUE(WrittenLikeGlib("caf\xc3\xa9", false,
+                                  !glib_releases::Known(major, minor)))
+          << "GLib " << major << "." << minor;
+    }
+}
 
 // A start tag's listed values are decided one by one: only the one that
 // GLib must escape reaches it.
