@@ -3,12 +3,16 @@
 // falls: inside a block, across two blocks (C2 in lane 15), in the block
 // that ends the text, in short text, and with C2 as the last byte. Each
 // value is written straight into spare room and, in a string with none, by
-// measuring first.
+// measuring first. The output written out is also what the running GLib's
+// g_markup_escape_text() makes of the same value, so that these hold the
+// rule to GLib's at every placement; the canary (tests/canary_test.cpp)
+// runs them with the library's own escaping forced on.
 
 #include "xmltag.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,6 +85,13 @@ std::string WrittenValue(const std::string &raw, bool measure) {
   return value.substr(4, value.size() - 5);
 }
 
+// What the running GLib's g_markup_escape_text() writes for raw.
+std::string GlibEscaped(const std::string &raw) {
+  const std::unique_ptr<gchar, decltype(&g_free)> escaped(
+      g_markup_escape_text(raw.c_str(), -1), g_free);
+  return escaped.get();
+}
+
 // Each case after 0 to 40 bytes of ASCII and before 0, 1 or 17 more, so
 // that it starts in every lane of short text, of whole blocks and of the
 // block that ends the text, and its second byte, if any, lands in the next
@@ -88,14 +99,17 @@ std::string WrittenValue(const std::string &raw, bool measure) {
 void ExpectEveryPlacement(const std::vector<Escaped> &cases) {
   for (const Escaped &c : cases)
     for (size_t before = 0; before <= 40; ++before)
-      for (size_t after : {0, 1, 17})
-        for (bool measure : {false, true}) {
-          const std::string head(before, 'a'), tail(after, 'z');
-          ASSERT_EQ(WrittenValue(head + c.raw + tail, measure),
-                    head + c.written + tail)
+      for (size_t after : {0, 1, 17}) {
+        const std::string head(before, 'a'), tail(after, 'z');
+        const std::string raw = head + c.raw + tail;
+        const std::string written = head + c.written + tail;
+        ASSERT_EQ(GlibEscaped(raw), written)
+            << "GLib's escaping, after " << before << ", before " << after;
+        for (bool measure : {false, true})
+          ASSERT_EQ(WrittenValue(raw, measure), written)
               << "after " << before << ", before " << after
               << (measure ? ", measured first" : "");
-        }
+      }
 }
 
 TEST(EngineByteRule, ControlsBecomeReferences) {
@@ -122,6 +136,8 @@ TEST(EngineByteRule, PairsAcrossEveryBlockBoundary) {
     EXPECT_EQ(WrittenValue(raw, measure), written);
     EXPECT_EQ(WrittenValue(raw.substr(1), measure), written.substr(1));
   }
+  EXPECT_EQ(GlibEscaped(raw), written);
+  EXPECT_EQ(GlibEscaped(raw.substr(1)), written.substr(1));
 }
 
 } // namespace

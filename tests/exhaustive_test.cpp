@@ -1,7 +1,8 @@
 // The library's escaping against GLib's over whole input spaces: every
 // Unicode scalar value, alone and between ASCII at every lane of a block,
 // and every string of one to three bytes. Millions of calls: these run
-// apart from valgrind.
+// apart from valgrind. The canary (tests/canary_test.cpp) runs them again
+// with the library's own escaping forced on, whatever the running GLib.
 
 #include "xmltag.h"
 
@@ -21,6 +22,15 @@ bool IsScalar(gunichar c) {
 std::string Utf8(gunichar c) {
   gchar bytes[6];
   return std::string(bytes, static_cast<size_t>(g_unichar_to_utf8(c, bytes)));
+}
+
+// The bytes as C would write them, so that a difference in a byte that is
+// not printable ASCII shows.
+std::string Shown(const std::string &bytes) {
+  gchar *shown = g_strescape(bytes.c_str(), nullptr);
+  std::string result(shown);
+  g_free(shown);
+  return result;
 }
 
 // Escapes raw as an attribute value into a string kept between calls, and
@@ -47,10 +57,12 @@ public:
       size_t at = 0;
       while (at < len && at + 4 < str_->len && str_->str[at + 4] == oracle[at])
         ++at;
-      result = ::testing::AssertionFailure()
-               << "differs from GLib at byte " << at << ": wrote ["
-               << std::string(str_->str + 4, str_->len - 4).substr(at, 24)
-               << "], GLib [" << std::string(oracle + at).substr(0, 24) << "]";
+      result =
+          ::testing::AssertionFailure()
+          << "differs from GLib at byte " << at << ": wrote ["
+          << Shown(std::string(str_->str + 4, str_->len - 4).substr(at, 24))
+          << "], GLib [" << Shown(std::string(oracle + at).substr(0, 24))
+          << "]";
     }
     g_free(oracle);
     return result;

@@ -1,7 +1,8 @@
 // The GLib releases the gate (glib_rule_known()) is pinned against, in the
 // one table that tests/other_glib_test.cpp checks the gate by, entry by
-// entry, and that tests/glib_calls_test.cpp reads its expectation from.
-// Moving the gate's bounds means moving them here.
+// entry, that tests/glib_calls_test.cpp reads its expectation from, and
+// the canary a release the gate knows. Moving the gate's bounds means
+// moving them here.
 #pragma once
 
 namespace glib_releases {
@@ -34,6 +35,15 @@ constexpr bool Known(unsigned int major, unsigned int minor) {
     above = above || (r.known && r.minor > minor);
   }
   return below && above;
+}
+
+// A release the gate knows, for a program that stands in for the version
+// the library reads and wants the library's own escaping.
+constexpr Release FirstKnown() {
+  for (const Release &r : kReleases)
+    if (r.known)
+      return r;
+  return {0, 0, false};
 }
 
 } // namespace glib_releases
