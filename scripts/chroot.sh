@@ -65,6 +65,15 @@ chroot_prepare() {
       tail -n 20 "$chroot_cache/$name.log" >&2
       exit 1
     }
+    # Debian's archive signs unstable's index for a week at a time; a
+    # mirror that lags serves it past that date, and apt refuses it unless
+    # told not to look. Only there: a stable release's index has no end.
+    case $release in
+    sid | unstable)
+      echo 'Acquire::Check-Valid-Until "false";' \
+        >"$root/etc/apt/apt.conf.d/99xmltag-valid-until"
+      ;;
+    esac
     touch "$root/.xmltag-ready"
   fi
   for pkg in "$@"; do
