@@ -54,21 +54,31 @@ namespace xmltag {
 constexpr gsize kWidest = 6;
 
 /* Whether the running GLib (not the one the library was built against)
- * escapes by the rule above.
+ * escapes by the rule above: 2.60 to 2.90.
  *
- * Read: GLib's escaping source of every release from 2.59.2 through the
- * 2.89 development series walks its input byte by byte by that rule.
- * Run: this library's exhaustive comparisons (every string of one to three
- * bytes, every scalar value at every lane) and its escaping tests against
- * the running g_markup_escape_text() passed under GLib 2.66 (Debian 11),
- * 2.74 (Debian 12) and 2.84 (Debian 13). 2.60 is the oldest GLib the
- * library builds against; the range ends with the last series read.
+ * Run: the canary (tests/canary_test.cpp: the library's own escaping,
+ * forced on, against the running g_markup_escape_text() over every string
+ * of one to three bytes, every scalar value at every lane, and every
+ * control and C2 pair at every lane and across blocks) passed under GLib
+ * 2.66.8 (Debian 11), 2.74.6 (Debian 12), 2.84.4 (Debian 13) and 2.90.1
+ * (Debian unstable). Under 2.60.7, 2.62.6 and 2.64.6, built from their
+ * release tags, the object built on Debian 12 wrote every escape itself
+ * and matched GLib's on 51.9 million calls each. Under 2.58.3 it matched
+ * only by handing GLib every text that is not plain: 2.58 copies '"' and
+ * '<' raw after a stray lead byte such as C0 or E6, so the range cannot
+ * start lower than 2.60.
+ * Read only: GLib's escaping is the same code from 2.59.2 through 2.86.4
+ * and 2.88.0; 2.86.5 and 2.88.1 bound the decoding of a C2 pair by the
+ * length, which gives the same result for NUL-terminated text.
+ * The range ends with the newest stable series the canary has passed; a
+ * development series (odd minor) comes in only once it has been run.
+ * Moving a bound: CONTRIBUTING.md, and the table of tests/glib_releases.h.
  *
  * Asked afresh for every value: the library keeps no state between calls,
  * and a value costs two loads and three comparisons more. */
 inline bool glib_rule_known() {
   return glib_major_version == 2 && glib_minor_version >= 60 &&
-         glib_minor_version <= 89;
+         glib_minor_version <= 90;
 }
 
 /* The length the len bytes at text take escaped, or G_MAXSIZE if that

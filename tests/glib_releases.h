@@ -13,11 +13,11 @@ struct Release {
 };
 
 // Each bound of the range the library knows with the release beyond it,
-// the releases the suite runs under (Debian 11, 12 and 13), and the
-// releases of other major versions.
+// the releases the suite runs under (Debian 11, 12, 13 and unstable), and
+// the releases of other major versions.
 inline constexpr Release kReleases[] = {
     {2, 58, false}, {2, 59, false}, {2, 60, true}, {2, 66, true},
-    {2, 74, true},  {2, 84, true},  {2, 89, true}, {2, 90, false},
+    {2, 74, true},  {2, 84, true},  {2, 90, true}, {2, 91, false},
     {2, 92, false}, {1, 74, false}, {3, 0, false}, {3, 74, false},
 };
 
