@@ -6,7 +6,7 @@
 // of the formats GLib programs write (settings schemas, D-Bus
 // introspection), whose values are short: ids, types, key names, prices.
 //
-//   xmltag_bench [--items=N] [Google Benchmark flags]
+//   xmltag_bench [--items=N] [--figures=FILE] [Google Benchmark flags]
 //   xmltag_bench --census [--items=N]   what each document's values hold
 //   xmltag_bench --writers   the writers' names, one a line, in table order
 //   xmltag_bench --once=WRITER [--document=DOC] [--items=N]
@@ -436,11 +436,14 @@ void RunWriter(benchmark::State &state, Job run) {
       static_cast<double>(peak) / static_cast<double>(bytes);
 }
 
-// Prints, after the usual table, each writer's time against this library's,
-// document by document. Benchmarks are named WRITER/DOCUMENT.
+// Prints, after the usual table, each writer's time against this library's
+// and the bound's, document by document, and appends "time DOCUMENT WRITER
+// MS" lines to the file of --figures= if there is one. Benchmarks are named
+// WRITER/DOCUMENT.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
-  SummaryReporter() : ConsoleReporter(OO_Tabular) {}
+  explicit SummaryReporter(FILE *figures)
+      : ConsoleReporter(OO_Tabular), figures_(figures) {}
 
   void ReportRuns(const std::vector<Run> &runs) override {
     ConsoleReporter::ReportRuns(runs);
@@ -457,9 +460,12 @@ public:
       if (ours == results_.end())
         continue;
       const double our_time = ours->second.GetAdjustedRealTime();
-      std::printf("\n%s\n%-10s %12s %10s %12s %10s %12s %18s\n", doc.name,
+      auto bound = results_.find(std::string("bound") + suffix);
+      const double bound_time =
+          bound == results_.end() ? 0 : bound->second.GetAdjustedRealTime();
+      std::printf("\n%s\n%-10s %12s %10s %12s %10s %12s %16s %10s\n", doc.name,
                   "writer", "ms/doc", "MB/s", "allocs/doc", "bytes",
-                  "peak/bytes", "time vs xmltag");
+                  "peak/bytes", "time vs xmltag", "vs bound");
       for (const Writer &w : kWriters) {
         auto it = results_.find(w.name + suffix);
         if (it == results_.end())
@@ -467,16 +473,19 @@ public:
         const Run &r = it->second;
         const double ms = r.GetAdjustedRealTime(); // registered in ms
         const double bytes = r.counters.at("bytes");
-        std::printf("%-10s %12.3f %10.1f %12.0f %10.0f %12.2f %17.2fx\n",
+        std::printf("%-10s %12.3f %10.1f %12.0f %10.0f %12.2f %15.2fx %9.2fx\n",
                     w.name, ms, bytes / (ms / 1e3) / 1e6,
                     r.counters.at("allocs/doc").value, bytes,
-                    r.counters.at("peak/bytes").value,
-                    r.GetAdjustedRealTime() / our_time);
+                    r.counters.at("peak/bytes").value, ms / our_time,
+                    ms / bound_time);
+        if (figures_)
+          std::fprintf(figures_, "time %s %s %.4f\n", doc.name, w.name, ms);
       }
     }
   }
 
 private:
+  FILE *figures_;
   std::map<std::string, Run> results_;
 };
 
@@ -517,6 +526,7 @@ void PrintCensus() {
 int main(int argc, char **argv) {
   const char *once = nullptr;
   const char *document = "catalog";
+  const char *figures = nullptr;
   bool census = false;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--writers") == 0) {
@@ -532,6 +542,8 @@ int main(int argc, char **argv) {
       once = argv[i] + 7;
     else if (std::strncmp(argv[i], "--document=", 11) == 0)
       document = argv[i] + 11;
+    else if (std::strncmp(argv[i], "--figures=", 10) == 0)
+      figures = argv[i] + 10;
     else if (std::strcmp(argv[i], "--census") == 0)
       census = true;
     else
@@ -577,8 +589,15 @@ int main(int argc, char **argv) {
 
   int rest_argc = static_cast<int>(rest.size());
   benchmark::Initialize(&rest_argc, rest.data());
-  SummaryReporter reporter;
+  FILE *figures_file = figures ? std::fopen(figures, "a") : nullptr;
+  if (figures && !figures_file) {
+    std::perror(figures);
+    return 2;
+  }
+  SummaryReporter reporter(figures_file);
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (figures_file)
+    std::fclose(figures_file);
   benchmark::Shutdown();
   xmlCleanupParser();
   return 0;
