@@ -45,19 +45,24 @@ struct Setting {
 
 int g_items = 20000;
 
-// One document: its items (catalog items or settings), and the bound's
-// input, its lines rendered.
+// One document: how its text is made (a catalog's; none for settings), its
+// items (catalog items or settings), and the bound's input, its lines
+// rendered.
 struct Document {
   const char *name;
+  std::string (*text)(std::mt19937 &, int, int);
   std::vector<Item> items;
   std::vector<Setting> settings;
   std::vector<std::string> lines;
 };
 
+std::string Text(std::mt19937 &rng, int min, int max);
+std::string InternationalText(std::mt19937 &rng, int min, int max);
+
 Document g_documents[] = {
-    {"catalog", {}, {}, {}},
-    {"international", {}, {}, {}},
-    {"settings", {}, {}, {}},
+    {"catalog", Text, {}, {}, {}},
+    {"international", InternationalText, {}, {}, {}},
+    {"settings", nullptr, {}, {}, {}},
 };
 
 // Text of 10 to 100 bytes; about a third of it needs escaping, and some of
@@ -182,29 +187,26 @@ Setting MakeSetting(std::mt19937 &rng, int i) {
   return s;
 }
 
-void BuildDocuments() {
-  using TextFunction = std::string (*)(std::mt19937 &, int, int);
-  const TextFunction kTexts[] = {Text, InternationalText};
-  for (size_t d = 0; d < G_N_ELEMENTS(kTexts); ++d) {
-    std::mt19937 rng(20261223);
-    const TextFunction text = kTexts[d];
-    std::vector<Item> &items = g_documents[d].items;
-    items.clear();
-    for (int i = 0; i < g_items; ++i) {
-      Item item;
-      item.id = "item-" + std::to_string(100000 + i);
-      item.sku = text(rng, 6, 16);
-      item.category = text(rng, 4, 20);
-      item.title = text(rng, 10, 100);
-      item.description = text(rng, 10, 100);
-      items.push_back(std::move(item));
-    }
+// Each document from a seed of its own.
+void Build(Document &doc) {
+  doc.items.clear();
+  doc.settings.clear();
+  if (doc.text == nullptr) {
+    std::mt19937 rng(20261224);
+    for (int i = 0; i < g_items; ++i)
+      doc.settings.push_back(MakeSetting(rng, i));
+    return;
   }
-  std::mt19937 rng(20261224);
-  std::vector<Setting> &settings = g_documents[2].settings;
-  settings.clear();
-  for (int i = 0; i < g_items; ++i)
-    settings.push_back(MakeSetting(rng, i));
+  std::mt19937 rng(20261223);
+  for (int i = 0; i < g_items; ++i) {
+    Item item;
+    item.id = "item-" + std::to_string(100000 + i);
+    item.sku = doc.text(rng, 6, 16);
+    item.category = doc.text(rng, 4, 20);
+    item.title = doc.text(rng, 10, 100);
+    item.description = doc.text(rng, 10, 100);
+    doc.items.push_back(std::move(item));
+  }
 }
 
 // --- the writers; each writes one whole document and returns its size ---
@@ -549,10 +551,12 @@ int main(int argc, char **argv) {
     else
       rest.push_back(argv[i]);
   }
-  BuildDocuments();
+  // Every document, even for one: what is counted in a document depends a
+  // little on the memory in use (how the GString's growth copies).
+  for (Document &doc : g_documents)
+    Build(doc);
   for (Document &doc : g_documents)
     PrepareBound(doc);
-
   if (census) {
     PrintCensus();
     return 0;
