@@ -138,15 +138,15 @@ calls() {
 # library's .text, and a block that starts at one of the library's own
 # functions is that function entered out of line, by a call or a jump.
 inline() {
-  local base library text c calls found=0
+  local base library start size c calls found=0
   under_qemu --base >/dev/null
   read -r base library <"$work/out"
   base=$((0x$base))
-  # .text's address and size, from readelf's section table.
-  text=($(readelf -SW "$library" | awk '$2 == ".text" { print $4, $6 }'))
-  plugin_options=,blocks=$((base + 0x${text[0]})):$((base + 0x${text[0]} + 0x${text[1]}))
-  # The library's functions, at their addresses in this run: T exported,
-  # t its own.
+  read -r start size < <(readelf -SW "$library" |
+    awk '$2 == ".text" { print "0x" $4, "0x" $6 }')
+  plugin_options=,blocks=$((base + start)):$((base + start + size))
+  # The library's functions at their addresses in this run, "ADDRESS KIND
+  # NAME": kind T exported, t its own.
   nm --defined-only --radix=d "$library" | c++filt -p | awk -v base="$base" '
     $2 ~ /^[tT]$/ && $3 !~ /^\$/ {
       address = $1
@@ -161,14 +161,24 @@ inline() {
     mv "$work/log" "$work/before"
     under_qemu "$c" 2000 >/dev/null
     calls=$(awk '
-      FILENAME ~ /functions$/ { a = $1; kind[a] = $2; sub(/^[^ ]* [^ ]* /, ""); name[a] = $0; next }
+      FILENAME ~ /functions$/ {
+        a = $1
+        kind[a] = $2
+        sub(/^[^ ]* [^ ]* /, "")
+        name[a] = $0
+        next
+      }
       $1 == "block" { runs[$2] += FILENAME ~ /before$/ ? -$3 : $3 }
       END {
         for (a in runs)
-          if (runs[a] > 0 && kind[a] == "T") exported = 1
-          else if (runs[a] > 0 && kind[a] == "t") printf "%s %g\n", name[a], runs[a] / 1000
-        if (!exported) print "(no exported function ran: the library was not found)"
-      }' "$work/functions" "$work/before" "$work/log" | sort | paste -sd, | sed 's/,/, /g')
+          if (runs[a] > 0 && kind[a] == "T")
+            exported = 1
+          else if (runs[a] > 0 && kind[a] == "t")
+            printf "%s %g\n", name[a], runs[a] / 1000
+        if (!exported)
+          print "(no exported function ran: the library was not found)"
+      }' "$work/functions" "$work/before" "$work/log" |
+      sort | paste -sd, | sed 's/,/, /g')
     printf '%-24s %s\n' "$c" "${calls:-none}"
     case $calls in
     *"(no exported"*) return 2 ;;
@@ -176,10 +186,12 @@ inline() {
     esac
   done
   if [ "$found" -gt 0 ]; then
-    echo "FAILED: $found of $(fixed_cases | wc -l) calls enter the library's own functions out of line"
+    echo "FAILED: $found of $(fixed_cases | wc -l) calls enter the" \
+      "library's own functions out of line"
     return 1
   fi
-  echo "passed: no call with empty or short values leaves its exported function"
+  echo "passed: no call with empty or short values leaves its exported" \
+    "function"
 }
 
 "$mode" "$@"
