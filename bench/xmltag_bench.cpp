@@ -1,10 +1,12 @@
-// The same catalog documents, written in one run by this library and by the
+// The same documents, written in one run by this library and by the
 // streaming writers a GLib program could pick instead, with a bound: the
 // same output appended line by line, already rendered. Two catalogs of the
 // same shape: one mostly in ASCII, one in the languages a fleet's users
-// write, where most values hold bytes from 0x80 up.
+// write, where most values hold bytes from 0x80 up; and one in the shape
+// of the formats GLib programs write (settings schemas, D-Bus
+// introspection), whose values are short: ids, types, key names, prices.
 //
-//   xmltag_bench [--items=N] [Google Benchmark flags]
+//   xmltag_bench [--items=N] [--figures=FILE] [Google Benchmark flags]
 //   xmltag_bench --census [--items=N]   what each document's values hold
 //   xmltag_bench --writers   the writers' names, one a line, in table order
 //   xmltag_bench --once=WRITER [--document=DOC] [--items=N]
@@ -12,7 +14,7 @@
 //       prepares everything and writes nothing, for subtracting set-up.
 //
 // WRITER: xmltag, libxml2, tinyxml2, printf, bound. DOC: catalog
-// (the default), international.
+// (the default), international, settings.
 
 #include "alloc_count.h"
 #include "xmltag.h"
@@ -36,16 +38,32 @@ struct Item {
   std::string id, sku, category, title, description;
 };
 
+// An item of the settings document: each value a few bytes.
+struct Setting {
+  std::string id, type, name, value, summary, min;
+};
+
 int g_items = 20000;
 
-// One document: its items, and the bound's input, its lines rendered.
+// One document: how its text is made (a catalog's; none for settings), its
+// items (catalog items or settings), and the bound's input, its lines
+// rendered.
 struct Document {
   const char *name;
+  std::string (*text)(std::mt19937 &, int, int);
   std::vector<Item> items;
+  std::vector<Setting> settings;
   std::vector<std::string> lines;
 };
 
-Document g_documents[] = {{"catalog", {}, {}}, {"international", {}, {}}};
+std::string Text(std::mt19937 &rng, int min, int max);
+std::string InternationalText(std::mt19937 &rng, int min, int max);
+
+Document g_documents[] = {
+    {"catalog", Text, {}, {}, {}},
+    {"international", InternationalText, {}, {}, {}},
+    {"settings", nullptr, {}, {}, {}},
+};
 
 // Text of 10 to 100 bytes; about a third of it needs escaping, and some of
 // it is non-ASCII UTF-8.
@@ -132,33 +150,89 @@ std::string InternationalText(std::mt19937 &rng, int min, int max) {
   return s;
 }
 
-void BuildDocuments() {
-  using TextFunction = std::string (*)(std::mt19937 &, int, int);
-  const TextFunction kTexts[] = {Text, InternationalText};
-  for (size_t d = 0; d < G_N_ELEMENTS(g_documents); ++d) {
-    std::mt19937 rng(20261223);
-    const TextFunction text = kTexts[d];
-    std::vector<Item> &items = g_documents[d].items;
-    items.clear();
-    for (int i = 0; i < g_items; ++i) {
-      Item item;
-      item.id = "item-" + std::to_string(100000 + i);
-      item.sku = text(rng, 6, 16);
-      item.category = text(rng, 4, 20);
-      item.title = text(rng, 10, 100);
-      item.description = text(rng, 10, 100);
-      items.push_back(std::move(item));
-    }
+template <size_t N>
+const char *Pick(std::mt19937 &rng, const char *const (&words)[N]) {
+  return words[rng() % N];
+}
+
+// Settings as a schema or an interface holds them: a D-Bus type, a key
+// name of one to three words, a default in GVariant's text form (strings
+// in single quotes, so a share of values has markup characters) or a
+// price, a summary of a few words, a small number.
+Setting MakeSetting(std::mt19937 &rng, int i) {
+  static const char *const kTypes[] = {"s", "b",  "u",     "i", "as",
+                                       "d", "ay", "a{sv}", "t", "(ii)"};
+  static const char *const kWords[] = {
+      "window", "width", "show", "hidden", "files", "sort", "order", "color",
+      "scheme", "font",  "size", "last",   "used",  "path", "auto",  "save"};
+  static const char *const kValues[] = {"true", "false",  "0",       "42",
+                                        "[]",   "'dark'", "'en_US'", "@as []"};
+  Setting s;
+  s.id = "k" + std::to_string(1000 + i);
+  s.type = Pick(rng, kTypes);
+  s.name = Pick(rng, kWords);
+  for (unsigned n = rng() % 3; n > 0; --n)
+    s.name += std::string("-") + Pick(rng, kWords);
+  // One draw a statement: the order in which operands are evaluated is
+  // the compiler's, and every architecture must write the same bytes.
+  if (rng() % 4 == 0) {
+    s.value = std::to_string(rng() % 100) + ".";
+    s.value += std::to_string(10 + rng() % 90);
+  } else {
+    s.value = Pick(rng, kValues);
+  }
+  s.summary = std::string(Pick(rng, kWords)) + " ";
+  s.summary += Pick(rng, kWords);
+  s.min = std::to_string(rng() % 10);
+  return s;
+}
+
+// Each document from a seed of its own.
+void Build(Document &doc) {
+  doc.items.clear();
+  doc.settings.clear();
+  if (doc.text == nullptr) {
+    std::mt19937 rng(20261224);
+    for (int i = 0; i < g_items; ++i)
+      doc.settings.push_back(MakeSetting(rng, i));
+    return;
+  }
+  std::mt19937 rng(20261223);
+  for (int i = 0; i < g_items; ++i) {
+    Item item;
+    item.id = "item-" + std::to_string(100000 + i);
+    item.sku = doc.text(rng, 6, 16);
+    item.category = doc.text(rng, 4, 20);
+    item.title = doc.text(rng, 10, 100);
+    item.description = doc.text(rng, 10, 100);
+    doc.items.push_back(std::move(item));
   }
 }
 
 // --- the writers; each writes one whole document and returns its size ---
+//
+// A catalog item is five calls of this library; a setting is eight: a
+// start tag left open with its id, two attributes, the finishing ">", two
+// text elements, an empty element with one attribute, an end tag.
 
 extern "C" __attribute__((noinline)) size_t
 bench_write_xmltag(const Document *doc, GString **result) {
   GString *out = g_string_new(nullptr);
   gint depth = 0;
-  xml_tag_start_element(out, "catalog", &depth, TRUE, FALSE, TRUE, NULL);
+  xml_tag_start_element(out, doc->settings.empty() ? "catalog" : "schema",
+                        &depth, TRUE, FALSE, TRUE, NULL);
+  for (const Setting &s : doc->settings) {
+    xml_tag_start_element(out, "key", &depth, FALSE, FALSE, FALSE, "id",
+                          s.id.c_str(), NULL);
+    xml_tag_append_key_value_attribute(out, "type", s.type.c_str());
+    xml_tag_append_key_value_attribute(out, "name", s.name.c_str());
+    xml_tag_append_end_element_tag(out, &depth, FALSE, TRUE);
+    xml_tag_text_element(out, "default", s.value.c_str(), &depth);
+    xml_tag_text_element(out, "summary", s.summary.c_str(), &depth);
+    xml_tag_start_element(out, "range", &depth, TRUE, TRUE, TRUE, "min",
+                          s.min.c_str(), NULL);
+    xml_tag_end_element(out, "key", &depth, TRUE);
+  }
   for (const Item &item : doc->items) {
     xml_tag_start_element(out, "item", &depth, TRUE, FALSE, TRUE, "id",
                           item.id.c_str(), "sku", item.sku.c_str(), "category",
@@ -168,7 +242,8 @@ bench_write_xmltag(const Document *doc, GString **result) {
     xml_tag_start_element(out, "available", &depth, TRUE, TRUE, TRUE, NULL);
     xml_tag_end_element(out, "item", &depth, TRUE);
   }
-  xml_tag_end_element(out, "catalog", &depth, TRUE);
+  xml_tag_end_element(out, doc->settings.empty() ? "catalog" : "schema", &depth,
+                      TRUE);
   size_t size = out->len;
   if (result)
     *result = out;
@@ -184,7 +259,20 @@ bench_write_libxml2(const Document *doc) {
   xmlTextWriterSetIndent(w, 1);
   xmlTextWriterSetIndentString(w, BAD_CAST "  ");
   auto x = [](const std::string &s) { return BAD_CAST s.c_str(); };
-  xmlTextWriterStartElement(w, BAD_CAST "catalog");
+  xmlTextWriterStartElement(
+      w, BAD_CAST(doc->settings.empty() ? "catalog" : "schema"));
+  for (const Setting &s : doc->settings) {
+    xmlTextWriterStartElement(w, BAD_CAST "key");
+    xmlTextWriterWriteAttribute(w, BAD_CAST "id", x(s.id));
+    xmlTextWriterWriteAttribute(w, BAD_CAST "type", x(s.type));
+    xmlTextWriterWriteAttribute(w, BAD_CAST "name", x(s.name));
+    xmlTextWriterWriteElement(w, BAD_CAST "default", x(s.value));
+    xmlTextWriterWriteElement(w, BAD_CAST "summary", x(s.summary));
+    xmlTextWriterStartElement(w, BAD_CAST "range");
+    xmlTextWriterWriteAttribute(w, BAD_CAST "min", x(s.min));
+    xmlTextWriterEndElement(w);
+    xmlTextWriterEndElement(w);
+  }
   for (const Item &item : doc->items) {
     xmlTextWriterStartElement(w, BAD_CAST "item");
     xmlTextWriterWriteAttribute(w, BAD_CAST "id", x(item.id));
@@ -206,7 +294,23 @@ bench_write_libxml2(const Document *doc) {
 extern "C" __attribute__((noinline)) size_t
 bench_write_tinyxml2(const Document *doc) {
   tinyxml2::XMLPrinter printer(nullptr, false);
-  printer.OpenElement("catalog");
+  printer.OpenElement(doc->settings.empty() ? "catalog" : "schema");
+  for (const Setting &s : doc->settings) {
+    printer.OpenElement("key");
+    printer.PushAttribute("id", s.id.c_str());
+    printer.PushAttribute("type", s.type.c_str());
+    printer.PushAttribute("name", s.name.c_str());
+    printer.OpenElement("default");
+    printer.PushText(s.value.c_str());
+    printer.CloseElement();
+    printer.OpenElement("summary");
+    printer.PushText(s.summary.c_str());
+    printer.CloseElement();
+    printer.OpenElement("range");
+    printer.PushAttribute("min", s.min.c_str());
+    printer.CloseElement();
+    printer.CloseElement();
+  }
   for (const Item &item : doc->items) {
     printer.OpenElement("item");
     printer.PushAttribute("id", item.id.c_str());
@@ -242,7 +346,16 @@ void AppendLine(GString *out, int depth, const char *format, ...) {
 extern "C" __attribute__((noinline)) size_t
 bench_write_printf(const Document *doc) {
   GString *out = g_string_new(nullptr);
-  AppendLine(out, 0, "<catalog>\n");
+  const char *root = doc->settings.empty() ? "catalog" : "schema";
+  AppendLine(out, 0, "<%s>\n", root);
+  for (const Setting &s : doc->settings) {
+    AppendLine(out, 1, "<key id=\"%s\" type=\"%s\" name=\"%s\">\n",
+               s.id.c_str(), s.type.c_str(), s.name.c_str());
+    AppendLine(out, 2, "<default>%s</default>\n", s.value.c_str());
+    AppendLine(out, 2, "<summary>%s</summary>\n", s.summary.c_str());
+    AppendLine(out, 2, "<range min=\"%s\"/>\n", s.min.c_str());
+    AppendLine(out, 1, "</key>\n");
+  }
   for (const Item &item : doc->items) {
     AppendLine(out, 1, "<item id=\"%s\" sku=\"%s\" category=\"%s\">\n",
                item.id.c_str(), item.sku.c_str(), item.category.c_str());
@@ -252,7 +365,7 @@ bench_write_printf(const Document *doc) {
     AppendLine(out, 2, "<available/>\n");
     AppendLine(out, 1, "</item>\n");
   }
-  AppendLine(out, 0, "</catalog>\n");
+  AppendLine(out, 0, "</%s>\n", root);
   size_t size = out->len;
   g_string_free(out, TRUE);
   return size;
@@ -325,11 +438,14 @@ void RunWriter(benchmark::State &state, Job run) {
       static_cast<double>(peak) / static_cast<double>(bytes);
 }
 
-// Prints, after the usual table, each writer's time against this library's,
-// document by document. Benchmarks are named WRITER/DOCUMENT.
+// Prints, after the usual table, each writer's time against this library's
+// and the bound's, document by document, and appends "time DOCUMENT WRITER
+// MS" lines to the file of --figures= if there is one. Benchmarks are named
+// WRITER/DOCUMENT.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
-  SummaryReporter() : ConsoleReporter(OO_Tabular) {}
+  explicit SummaryReporter(FILE *figures)
+      : ConsoleReporter(OO_Tabular), figures_(figures) {}
 
   void ReportRuns(const std::vector<Run> &runs) override {
     ConsoleReporter::ReportRuns(runs);
@@ -346,9 +462,12 @@ public:
       if (ours == results_.end())
         continue;
       const double our_time = ours->second.GetAdjustedRealTime();
-      std::printf("\n%s\n%-10s %12s %10s %12s %10s %12s %18s\n", doc.name,
+      auto bound = results_.find(std::string("bound") + suffix);
+      const double bound_time =
+          bound == results_.end() ? 0 : bound->second.GetAdjustedRealTime();
+      std::printf("\n%s\n%-10s %12s %10s %12s %10s %12s %16s %10s\n", doc.name,
                   "writer", "ms/doc", "MB/s", "allocs/doc", "bytes",
-                  "peak/bytes", "time vs xmltag");
+                  "peak/bytes", "time vs xmltag", "vs bound");
       for (const Writer &w : kWriters) {
         auto it = results_.find(w.name + suffix);
         if (it == results_.end())
@@ -356,40 +475,51 @@ public:
         const Run &r = it->second;
         const double ms = r.GetAdjustedRealTime(); // registered in ms
         const double bytes = r.counters.at("bytes");
-        std::printf("%-10s %12.3f %10.1f %12.0f %10.0f %12.2f %17.2fx\n",
+        std::printf("%-10s %12.3f %10.1f %12.0f %10.0f %12.2f %15.2fx %9.2fx\n",
                     w.name, ms, bytes / (ms / 1e3) / 1e6,
                     r.counters.at("allocs/doc").value, bytes,
-                    r.counters.at("peak/bytes").value,
-                    r.GetAdjustedRealTime() / our_time);
+                    r.counters.at("peak/bytes").value, ms / our_time,
+                    ms / bound_time);
+        if (figures_)
+          std::fprintf(figures_, "time %s %s %.4f\n", doc.name, w.name, ms);
       }
     }
   }
 
 private:
+  FILE *figures_;
   std::map<std::string, Run> results_;
 };
 
-// How many of each document's escaped values (five an item: the id, sku and
-// category attributes, the title and description texts) hold a byte from
-// 0x80 up, and how many a markup character.
+// How many of each document's escaped values (five a catalog item: the id,
+// sku and category attributes, the title and description texts; six a
+// setting: four attributes, two texts) hold a byte from 0x80 up, how many
+// a markup character, and their mean length.
 void PrintCensus() {
-  std::printf("%-14s %8s %10s %8s\n", "document", "values", "non-ASCII",
-              "markup");
+  std::printf("%-14s %8s %10s %8s %11s\n", "document", "values", "non-ASCII",
+              "markup", "mean bytes");
   for (const Document &doc : g_documents) {
-    long values = 0, non_ascii = 0, markup = 0;
+    std::vector<const std::string *> all;
     for (const Item &item : doc.items)
-      for (const std::string *v : {&item.id, &item.sku, &item.category,
-                                   &item.title, &item.description}) {
-        ++values;
-        bool high = false, special = false;
-        for (unsigned char c : *v) {
-          high |= c >= 0x80;
-          special |= std::strchr("&<>'\"", c) != nullptr && c != 0;
-        }
-        non_ascii += high;
-        markup += special;
+      all.insert(all.end(), {&item.id, &item.sku, &item.category, &item.title,
+                             &item.description});
+    for (const Setting &s : doc.settings)
+      all.insert(all.end(),
+                 {&s.id, &s.type, &s.name, &s.value, &s.summary, &s.min});
+    long non_ascii = 0, markup = 0, bytes = 0;
+    for (const std::string *v : all) {
+      bool high = false, special = false;
+      for (unsigned char c : *v) {
+        high |= c >= 0x80;
+        special |= std::strchr("&<>'\"", c) != nullptr && c != 0;
       }
-    std::printf("%-14s %8ld %10ld %8ld\n", doc.name, values, non_ascii, markup);
+      non_ascii += high;
+      markup += special;
+      bytes += static_cast<long>(v->size());
+    }
+    std::printf("%-14s %8zu %10ld %8ld %11.1f\n", doc.name, all.size(),
+                non_ascii, markup,
+                static_cast<double>(bytes) / static_cast<double>(all.size()));
   }
 }
 
@@ -398,6 +528,7 @@ void PrintCensus() {
 int main(int argc, char **argv) {
   const char *once = nullptr;
   const char *document = "catalog";
+  const char *figures = nullptr;
   bool census = false;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--writers") == 0) {
@@ -413,15 +544,19 @@ int main(int argc, char **argv) {
       once = argv[i] + 7;
     else if (std::strncmp(argv[i], "--document=", 11) == 0)
       document = argv[i] + 11;
+    else if (std::strncmp(argv[i], "--figures=", 10) == 0)
+      figures = argv[i] + 10;
     else if (std::strcmp(argv[i], "--census") == 0)
       census = true;
     else
       rest.push_back(argv[i]);
   }
-  BuildDocuments();
+  // Every document, even for one: what is counted in a document depends a
+  // little on the memory in use (how the GString's growth copies).
+  for (Document &doc : g_documents)
+    Build(doc);
   for (Document &doc : g_documents)
     PrepareBound(doc);
-
   if (census) {
     PrintCensus();
     return 0;
@@ -458,8 +593,15 @@ int main(int argc, char **argv) {
 
   int rest_argc = static_cast<int>(rest.size());
   benchmark::Initialize(&rest_argc, rest.data());
-  SummaryReporter reporter;
+  FILE *figures_file = figures ? std::fopen(figures, "a") : nullptr;
+  if (figures && !figures_file) {
+    std::perror(figures);
+    return 2;
+  }
+  SummaryReporter reporter(figures_file);
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (figures_file)
+    std::fclose(figures_file);
   benchmark::Shutdown();
   xmlCleanupParser();
   return 0;

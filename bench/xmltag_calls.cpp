@@ -1,5 +1,5 @@
 // The fixed cost of each call and the cost per byte of each kind of text,
-// as instructions, for bench/calls.sh to count: a run makes N calls of one
+// as instructions, for bench/count.sh to count: a run makes N calls of one
 // case into a string large enough never to grow, and the difference between
 // the counts of two runs with different N, over the difference in N, is
 // what one call costs, the loop's own work included ("loop" measures that
@@ -7,8 +7,12 @@
 //
 //   xmltag_calls --cases            the cases' names, one a line
 //   xmltag_calls CASE N             N calls of CASE
+//   xmltag_calls --base             where the library is loaded (in hex)
+//                                   and its file
 
 #include "xmltag.h"
+
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +75,15 @@ const Case kCases[] = {
     {"text_element", 32,
      [](GString *s, gint *d) { xml_tag_text_element(s, "title", "", d); },
      nullptr},
+    // Short values, as settings and interfaces hold them.
+    {"short_attribute", 32,
+     [](GString *s, gint *) {
+       xml_tag_append_key_value_attribute(s, "name", "window-width");
+     },
+     nullptr},
+    {"short_text_element", 32,
+     [](GString *s, gint *d) { xml_tag_text_element(s, "price", "12.50", d); },
+     nullptr},
     {"text_ascii", 32 + 6 * 1024,
      [](GString *s, gint *d) {
        xml_tag_text_element(s, "title", g_text.c_str(), d);
@@ -106,8 +119,16 @@ int main(int argc, char **argv) {
       std::printf("%s\n", c.name);
     return 0;
   }
+  if (argc == 2 && std::strcmp(argv[1], "--base") == 0) {
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void *>(xml_tag_start_element), &info) == 0)
+      return 1;
+    std::printf("%zx %s\n", reinterpret_cast<size_t>(info.dli_fbase),
+                info.dli_fname);
+    return 0;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s --cases | CASE N\n", argv[0]);
+    std::fprintf(stderr, "usage: %s --cases | --base | CASE N\n", argv[0]);
     return 2;
   }
   const long n = std::atol(argv[2]);

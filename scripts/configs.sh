@@ -6,7 +6,7 @@
 
 # In the order the presets list them.
 CONFIGS=(default release clang aarch64 armhf s390x asan tsan portable
-  portable-asan fuzz bench bench-o2 bench-aarch64)
+  portable-asan fuzz bench bench-o2 bench-aarch64 bench-o2-aarch64)
 
 # config NAME: sets, for the configuration NAME (built in build/NAME),
 #   config_about    what it is, in one line;
@@ -109,6 +109,12 @@ config() {
   bench-aarch64)
     config_about="The benchmark cross-built for aarch64-linux-gnu, counted under qemu-aarch64"
     config_options=("${bench[@]}" -DCMAKE_BUILD_TYPE=Release
+      "$toolchain-aarch64-linux-gnu.cmake")
+    config_tests=
+    ;;
+  bench-o2-aarch64)
+    config_about="The benchmark cross-built for aarch64-linux-gnu at -O2 as distributions build it, counted under qemu-aarch64"
+    config_options=("${bench[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
       "$toolchain-aarch64-linux-gnu.cmake")
     config_tests=
     ;;

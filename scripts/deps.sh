@@ -55,9 +55,10 @@ TEST_PACKAGES=(googletest libgtest-dev binutils abigail-tools libexpat1-dev
   meson python3)
 # The second host compiler.
 CLANG_PACKAGES=(clang)
-# The benchmark's other writers, and what measures them.
+# The benchmark's other writers, what measures them, and what renders its
+# chart.
 BENCH_PACKAGES=(libbenchmark-dev libxml2-dev libtinyxml2-dev valgrind
-  qemu-user)
+  qemu-user librsvg2-bin)
 # The fuzzer: clang with libFuzzer and the sanitizers' runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 

@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# Counts that stay the same from run to run, however busy the machine, for
+# a build of the benchmark: the instructions it executes, by callgrind for
+# an x86-64 binary and under qemu with the plugin bench/insn_count.c for
+# another architecture (the binary's ELF header says which), and the calls
+# the library makes into its own functions.
+#
+#   bench/count.sh documents BENCH_BINARY [--document=DOC] [--items=N]
+#       each writer's instructions for one document, and per output byte;
+#       with XMLTAG_FIGURES=FILE, also appended to FILE as lines of
+#       "ARCH DOCUMENT WRITER INSTRUCTIONS" for bench/chart.c
+#   bench/count.sh calls CALLS_BINARY
+#       each case of xmltag_calls: instructions per call, and per byte of text
+#   bench/count.sh inline CALLS_BINARY
+#       the library's own functions each call with empty or short values
+#       enters out of line; fails if there is one
+#
+# XMLTAG_INSN_PLUGIN names the plugin (build/bench/bench/libinsn_count.so).
+set -euo pipefail
+
+mode=$1
+binary=$2
+shift 2
+plugin=${XMLTAG_INSN_PLUGIN:-$(dirname "$0")/../build/bench/bench/libinsn_count.so}
+plugin_options=
+collect=
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+case $(od -An -j18 -N2 -tu2 "$binary" | tr -d ' ') in
+62) arch=x86_64 ;;
+183) arch=aarch64 ;;
+*)
+  echo "$binary: neither x86-64 nor AArch64" >&2
+  exit 2
+  ;;
+esac
+
+# run ARG...: the binary, under qemu unless it is the host's.
+run() {
+  if [ "$arch" = "$(uname -m)" ]; then
+    "$binary" "$@"
+  else
+    "qemu-$arch" -L / "$binary" "$@"
+  fi
+}
+
+# under_qemu ARG...: one run under qemu with the plugin (and
+# $plugin_options); prints the instructions it executed, and leaves its
+# output in $work/out and the plugin's in $work/log.
+under_qemu() {
+  "qemu-$arch" -L / -d plugin -D "$work/log" \
+    -plugin "$(realpath "$plugin")$plugin_options" "$binary" "$@" >"$work/out"
+  sed -n 's/^instructions: //p' "$work/log"
+}
+
+# count ARG...: as under_qemu, by callgrind on x86-64, inside the function
+# $collect alone if it is set.
+count() {
+  if [ "$arch" != x86_64 ]; then
+    under_qemu "$@"
+    return
+  fi
+  valgrind --tool=callgrind ${collect:+--toggle-collect="$collect"} \
+    --callgrind-out-file="$work/callgrind" "$binary" "$@" \
+    >"$work/out" 2>/dev/null
+  sed -n 's/^summary: *//p; s/^totals: *//p' "$work/callgrind" | head -n 1 |
+    awk '{ print $1 }'
+}
+
+# One whole document per writer, counting only inside the writer: by
+# callgrind from bench_once on, and under qemu as a run that writes the
+# document less one that prepares the same documents and writes nothing.
+# The first line is this library's; the others are set against it. printf
+# and the bound write the same bytes as this library, or this fails.
+documents() {
+  local document=catalog setup writer total arg
+  for arg in "$@"; do
+    case $arg in --document=*) document=${arg#*=} ;; esac
+  done
+  collect=bench_once
+  setup=$(count --once=none "$@")
+  for writer in $(run --writers); do
+    total=$(count --once="$writer" "$@")
+    echo "$writer $((total - setup)) $(cat "$work/out")"
+    [ -z "${XMLTAG_FIGURES:-}" ] ||
+      echo "$arch $document $writer $((total - setup))" >>"$XMLTAG_FIGURES"
+  done | awk '
+    BEGIN {
+      printf "%-10s %14s %10s %12s %14s\n", "writer", "instructions",
+        "bytes", "insn/byte", "vs xmltag"
+    }
+    {
+      per_byte = $2 / $3
+      if (NR == 1) { ours = per_byte; our_bytes = $3 }
+      if (($1 == "printf" || $1 == "bound") && $3 != our_bytes) {
+        print $1 " wrote " $3 " bytes, xmltag " our_bytes > "/dev/stderr"
+        exit 1
+      }
+      printf "%-10s %14s %10s %12.2f %13.2fx\n", $1, $2, $3, per_byte,
+        per_byte / ours
+    }'
+}
+
+# The cases of xmltag_calls with a fixed cost: not the 1024-byte texts.
+fixed_cases() {
+  run --cases | awk '$1 != "loop" && ($1 !~ /^text_/ || $1 == "text_element")'
+}
+
+# Each figure is the difference between runs of 2000 and 1000 calls, over
+# 1000, so that start-up and set-up drop out; less the same for an empty
+# call made the same way ("loop"); per byte, a text element with 1024 bytes
+# of text less one with empty text, over 1024.
+calls() {
+  local c
+  for c in $(run --cases); do
+    echo "$c $(($(count "$c" 2000) - $(count "$c" 1000)))"
+  done | awk '
+    { per[$1] = $2 / 1000; order[NR] = $1 }
+    END {
+      printf "%-24s %12s %10s\n", "case", "insn/call", "insn/byte"
+      for (i = 1; i <= NR; i++) {
+        c = order[i]
+        if (c == "loop") continue
+        cost = per[c] - per["loop"]
+        if (c ~ /^text_/ && c != "text_element")
+          printf "%-24s %12.1f %10.3f\n", c, cost,
+            (per[c] - per["text_element"]) / 1024
+        else
+          printf "%-24s %12.1f\n", c, cost
+      }
+      printf "%-24s %12.1f\n", "(loop, subtracted)", per["loop"]
+    }'
+}
+
+# Under qemu on either architecture (qemu-x86_64 on x86-64), whatever the
+# compiler made of the code: the plugin counts the runs of each block in the
+# library's .text, and a block that starts at one of the library's own
+# functions is that function entered out of line, by a call or a jump.
+inline() {
+  local base library start size c calls found=0
+  under_qemu --base >/dev/null
+  read -r base library <"$work/out"
+  base=$((0x$base))
+  read -r start size < <(readelf -SW "$library" |
+    awk '$2 == ".text" { print "0x" $4, "0x" $6 }')
+  plugin_options=,blocks=$((base + start)):$((base + start + size))
+  # The library's functions at their addresses in this run, "ADDRESS KIND
+  # NAME": kind T exported, t its own.
+  nm --defined-only --radix=d "$library" | c++filt -p | awk -v base="$base" '
+    $2 ~ /^[tT]$/ && $3 !~ /^\$/ {
+      address = $1
+      kind = $2
+      sub(/^[^ ]* [^ ]* /, "")
+      printf "%.0f %s %s\n", base + address, kind, $0
+    }' >"$work/functions"
+  echo "entries into the library's own functions per call, $arch" \
+    "(2000 calls less 1000, over 1000):"
+  for c in $(fixed_cases); do
+    under_qemu "$c" 1000 >/dev/null
+    mv "$work/log" "$work/before"
+    under_qemu "$c" 2000 >/dev/null
+    calls=$(awk '
+      FILENAME ~ /functions$/ {
+        a = $1
+        kind[a] = $2
+        sub(/^[^ ]* [^ ]* /, "")
+        name[a] = $0
+        next
+      }
+      $1 == "block" { runs[$2] += FILENAME ~ /before$/ ? -$3 : $3 }
+      END {
+        for (a in runs)
+          if (runs[a] > 0 && kind[a] == "T")
+            exported = 1
+          else if (runs[a] > 0 && kind[a] == "t")
+            printf "%s %g\n", name[a], runs[a] / 1000
+        if (!exported)
+          print "(no exported function ran: the library was not found)"
+      }' "$work/functions" "$work/before" "$work/log" |
+      sort | paste -sd, | sed 's/,/, /g')
+    printf '%-24s %s\n' "$c" "${calls:-none}"
+    case $calls in
+    *"(no exported"*) return 2 ;;
+    ?*) found=$((found + 1)) ;;
+    esac
+  done
+  if [ "$found" -gt 0 ]; then
+    echo "FAILED: $found of $(fixed_cases | wc -l) calls enter the" \
+      "library's own functions out of line"
+    return 1
+  fi
+  echo "passed: no call with empty or short values leaves its exported" \
+    "function"
+}
+
+"$mode" "$@"
