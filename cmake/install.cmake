@@ -35,6 +35,12 @@ install(
   DESTINATION ${XMLTAG_CMAKE_DIR}
   COMPONENT xmltag_development)
 
+# The build directory is the same package, for a program developed beside
+# the library (xmltag_DIR=BUILD_DIR): the two files above, which look for
+# their targets beside themselves, and the targets as built.
+export(EXPORT xmltagTargets NAMESPACE xmltag::
+       FILE ${PROJECT_BINARY_DIR}/xmltagTargets.cmake)
+
 # The .pc file names the prefix it is installed under as an absolute path,
 # so that pkg-config knows /usr/include and the multiarch library directory
 # for the system's and leaves them off a consumer's command line. It is
@@ -51,6 +57,24 @@ install(
   FILES ${PROJECT_BINARY_DIR}/xmltag.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
   COMPONENT xmltag_development)
+
+# And xmltag-uninstalled.pc beside the built library, which pkg-config
+# takes before any xmltag.pc when PKG_CONFIG_PATH names that directory:
+# the library as built, the header in the sources.
+file(
+  GENERATE
+  OUTPUT $<TARGET_FILE_DIR:xmltag>/xmltag-uninstalled.pc
+  CONTENT
+    "libdir=\${pcfiledir}
+includedir=${PROJECT_SOURCE_DIR}/include
+
+Name: xmltag
+Description: ${PROJECT_DESCRIPTION} (build tree)
+Version: ${PROJECT_VERSION}
+Requires: glib-2.0 >= ${XMLTAG_GLIB_MIN_VERSION}
+Libs: -L\${libdir} -lxmltag
+Cflags: -I\${includedir}
+")
 
 # The Vala binding: arch-independent, where valac looks for packages.
 install(

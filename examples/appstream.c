@@ -49,14 +49,14 @@ int main(void) {
                                  &depth, "xml:lang", translations[i].lang,
                                  NULL);
 
-  /* Mixed content: the counter is not passed inside the paragraph, so
-   * nothing there is indented; each end tag ends its line, and the line
-   * feed after </em> is text that AppStream folds into a space. */
+  /* Mixed content, the paragraph on one line: the counter is not passed
+   * inside it, so nothing there is indented or ends a line, and
+   * libappstream, which keeps whitespace, reads the text as written. */
   xml_tag_start_element(xml, "description", &depth, TRUE, FALSE, TRUE, NULL);
   xml_tag_start_element(xml, "p", &depth, TRUE, FALSE, FALSE, NULL);
   append_escaped(xml, "Opens a file & shows every ");
-  xml_tag_text_element(xml, "em", "tag", NULL);
-  append_escaped(xml, "with its attributes, in any script: "
+  text_element_with_attributes(xml, "em", "tag", NULL, NULL);
+  append_escaped(xml, " with its attributes, in any script: "
                       "Grüße, Γειά σου, こんにちは.");
   xml_tag_end_element(xml, "p", &depth, FALSE);
   xml_tag_start_element(xml, "ul", &depth, TRUE, FALSE, TRUE, NULL);

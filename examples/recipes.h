@@ -1,5 +1,7 @@
-/* Two of README.md's recipes as functions, shared by the examples: the
- * text element with attributes, and escaped text inside mixed content.
+/* Two of README.md's recipes, shared by the examples: the text element
+ * with attributes, and escaped text inside mixed content. Each is the
+ * README's code token for token, in this tree's layout; tests/recipes
+ * fails when the two differ.
  *
  * SPDX-License-Identifier: MIT
  */
@@ -7,46 +9,63 @@
 #ifndef XMLTAG_EXAMPLE_RECIPES_H
 #define XMLTAG_EXAMPLE_RECIPES_H
 
-#include <xmltag.h>
-
 #include <stdarg.h>
 
-/* TEXT escaped as the library escapes it, appended where the caller is:
- * inside an element whose start tag is finished. */
-static inline void append_escaped(GString *xml, const gchar *text) {
-  gchar *escaped = g_markup_escape_text(text, -1);
-  g_string_append(xml, escaped);
-  g_free(escaped);
-}
+#include <xmltag.h>
 
-/* <NAME KEY="VALUE"...>TEXT</NAME> on a line of its own: the start tag is
- * finished with ">" and no line feed, the text is escaped, and the end tag
- * is not indented, so the counter ends where it began. The list of keys and
- * values ends with NULL, as the library's does; a NULL value leaves its key
- * out. */
+/* From README.md's recipe "A text element with attributes": */
+/* <NAME KEY="VALUE"...>TEXT</NAME>, TEXT escaped, the pairs ended by a NULL
+ * key; a NULL value leaves its key out, as in the library. With a counter,
+ * on a line of its own, indented, and the counter ends where it began. With
+ * NULL, where the caller is and without a line feed: inside mixed content. */
 static inline gboolean
 text_element_with_attributes(GString *xml, const gchar *name, const gchar *text,
                              gint *depth, ...) G_GNUC_NULL_TERMINATED;
+
 static inline gboolean text_element_with_attributes(GString *xml,
                                                     const gchar *name,
                                                     const gchar *text,
                                                     gint *depth, ...) {
-  va_list pairs;
+  const gboolean close_tag = TRUE, self_closing = TRUE, newline = TRUE;
+  const gboolean indent = TRUE;
   const gchar *key;
+  gchar *escaped;
+  va_list pairs;
 
-  /* A refused start tag must not be followed by its pieces. */
-  if (!xml_tag_start_element(xml, name, depth, FALSE, FALSE, FALSE, NULL))
+  /* The start tag left open for the pairs; refused (a negative counter),
+   * none of the pieces may follow. */
+  if (!xml_tag_start_element(xml, name, depth, !close_tag, !self_closing,
+                             !newline, NULL))
     return FALSE;
   va_start(pairs, depth);
   while ((key = va_arg(pairs, const gchar *)) != NULL) {
     const gchar *value = va_arg(pairs, const gchar *);
+
     if (value != NULL)
       xml_tag_append_key_value_attribute(xml, key, value);
   }
   va_end(pairs);
-  xml_tag_append_end_element_tag(xml, depth, FALSE, FALSE);
-  append_escaped(xml, text);
-  return xml_tag_end_element(xml, name, depth, FALSE);
+  xml_tag_append_end_element_tag(xml, depth, !self_closing, !newline);
+  escaped = g_markup_escape_text(text, -1);
+  g_string_append(xml, escaped);
+  g_free(escaped);
+  if (depth == NULL) {
+    g_string_append_printf(xml, "</%s>", name);
+    return TRUE;
+  }
+  return xml_tag_end_element(xml, name, depth, !indent);
 }
+/* End of the recipe. */
+
+/* From README.md's recipe "Mixed content": */
+/* TEXT escaped as the library escapes it, where the caller is: between the
+ * elements of mixed content. */
+static inline void append_escaped(GString *xml, const gchar *text) {
+  gchar *escaped = g_markup_escape_text(text, -1);
+
+  g_string_append(xml, escaped);
+  g_free(escaped);
+}
+/* End of the recipe. */
 
 #endif

@@ -111,6 +111,8 @@ G_BEGIN_DECLS
  * @newline: with @close_tag, append a line feed after finishing the tag
  * @...: attribute keys and values in pairs, ended by a %NULL key
  *
+ * The flags, in order: finish the tag, as "/>", then end the line.
+ *
  * Appends a start tag: two spaces per level of @depth (when @depth is not
  * %NULL), "<", @name, then for each pair of the list a space, the key,
  * `="`, the escaped value and `"`. A pair whose value is %NULL is skipped;
@@ -157,6 +159,8 @@ void xml_tag_append_key_value_attribute(GString *str, const gchar *key,
  * @self_closing: finish as an empty element ("/>") instead of ">"
  * @newline: append a line feed after finishing the tag
  *
+ * The flags, in order: "/>" instead of ">", then end the line.
+ *
  * Finishes a tag that is still open: appends "/>" when @self_closing is
  * %TRUE, leaving the counter alone; otherwise appends ">" and raises the
  * counter by one when @depth is not %NULL. The counter's sign is not looked
@@ -174,6 +178,8 @@ void xml_tag_append_end_element_tag(GString *str, gint *depth,
  * @name: the element name, written as it is
  * @depth: (nullable) (inout): the caller's depth counter, or %NULL
  * @indent: indent the end tag by the lowered counter
+ *
+ * The one flag: indent the end tag.
  *
  * Lowers the counter by one (when @depth is not %NULL), then appends two
  * spaces per level of the lowered counter (when @indent is %TRUE and @depth

@@ -49,10 +49,10 @@ BUILD_PACKAGES=(cmake make ninja-build g++ gcc pkg-config libglib2.0-dev)
 # runtimes come with gcc, and valgrind): GoogleTest as a CMake package and
 # as sources, expat for the round trips, the tools the object checks run,
 # the tools that read the examples' formats back, Vala, Meson, and Python
-# for the README's recipes.
+# and xmllint for the README's recipes.
 TEST_PACKAGES=(googletest libgtest-dev binutils abigail-tools libexpat1-dev
   valgrind libglib2.0-bin libglib2.0-dev-bin appstream libappstream-dev valac
-  meson python3)
+  meson python3 libxml2-utils)
 # The second host compiler.
 CLANG_PACKAGES=(clang)
 # The benchmark's other writers, what measures them, and what renders its

@@ -1,20 +1,33 @@
 #!/usr/bin/env python3
-"""Turns the recipes of README.md into one C program that runs each and
+"""Turns the code of README.md into one C program that runs each block and
 compares what it writes with the text the README says it gives.
 
     extract-recipes.py README.md OUTPUT.c
+    extract-recipes.py --check README.md HEADER...
 
-In the "## Recipes" section, each ```xml block is what the ```c block just
-before it gives. That block is the body of a function: it declares
-`GString *xml` and fills it. Any ```c blocks between the previous ```xml
-block and that one (a helper function, say) go before it at file scope.
-#line directives make the compiler name the README's lines.
+In the "## Usage" section and in the "## Recipes" section, each ```xml
+block is what the ```c block just before it gives. That block is the body
+of a function: it declares `GString *xml` and fills it (its leading
+#include lines go to file scope). Any ```c blocks between the previous
+```xml block and that one (a helper function, say) go before it at file
+scope. #line directives make the compiler name the README's lines.
+
+With --check, each HEADER (examples/recipes.h) holds recipes' helpers
+for the examples, each between a line holding `From README.md's recipe
+"TITLE"` and a line holding `End of the recipe.`: that text must be the
+helper blocks of the recipe TITLE, token for token (whitespace and
+#include lines aside, so that each file keeps its own layout and
+includes).
+
+The program runs every block and compares; `PROGRAM TITLE` prints what
+the block of that title writes, and nothing else ("Usage" for the Usage
+block).
 """
 
 import re
 import sys
 
-SECTION = "## Recipes"
+SECTIONS = ("## Usage", "## Recipes")
 
 
 def c_string(text):
@@ -26,17 +39,15 @@ def c_string(text):
     return "\n    ".join(out) if out else '""'
 
 
-def read_blocks(path):
-    """The recipes of the section: (title, [(line, code)...], body line,
-    body, expected), and the section's first line."""
-    with open(path, encoding="utf-8") as f:
-        lines = f.read().split("\n")
+def read_section(path, lines, section):
+    """The blocks of SECTION: (title, [(line, code)...], body line, body,
+    expected)."""
     try:
-        start = lines.index(SECTION)
+        start = lines.index(section)
     except ValueError:
-        sys.exit(f"{path}: no line '{SECTION}'")
+        sys.exit(f"{path}: no line '{section}'")
 
-    recipes, pending, title = [], [], None
+    recipes, pending, title = [], [], section[3:]
     i = start + 1
     while i < len(lines) and not lines[i].startswith("## "):
         line = lines[i]
@@ -64,16 +75,54 @@ def read_blocks(path):
     if pending:
         sys.exit(f"{path}: code block without the text it gives after it")
     if not recipes:
-        sys.exit(f"{path}: no recipes in '{SECTION}'")
+        sys.exit(f"{path}: no code and text in '{section}'")
     return recipes
 
 
+def tokens(text):
+    """TEXT without its whitespace and its #include lines."""
+    return re.sub(r"\s+", "", re.sub(r"(?m)^#include.*$", "", text))
+
+
+def check_header(header, recipes):
+    """Each recipe copied into HEADER is that recipe's helpers."""
+    with open(header, encoding="utf-8") as f:
+        text = f.read()
+    copies = re.findall(
+        r"From README\.md's recipe \"([^\"]+)\"[^\n]*?\*/\n(.*?)\n[^\n]*End of the recipe\.",
+        text,
+        re.S,
+    )
+    if not copies:
+        sys.exit(f"{header}: no recipe of README.md in it")
+    helpers = {title: "".join(code for _, code in h) for title, h, *_ in recipes}
+    for title, copy in copies:
+        if title not in helpers:
+            sys.exit(f"{header}: README.md has no recipe \"{title}\"")
+        if tokens(copy) != tokens(helpers[title]):
+            sys.exit(
+                f"{header}: the recipe \"{title}\" differs from README.md's "
+                "(whitespace aside)"
+            )
+
+
 def main():
-    readme, output = sys.argv[1], sys.argv[2]
-    recipes = read_blocks(readme)
+    check = sys.argv[1] == "--check"
+    readme, rest = sys.argv[1 + check], sys.argv[2 + check :]
+    with open(readme, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    recipes = []
+    for section in SECTIONS:
+        recipes += read_section(readme, lines, section)
+    if check:
+        for header in rest:
+            check_header(header, recipes)
+            print(f"ok: {header} holds README.md's recipes")
+        return
+    output = rest[0]
     name = readme.replace("\\", "\\\\").replace('"', '\\"')
     out = [
-        "/* Made from the recipes of README.md by extract-recipes.py. */",
+        "/* Made from the code of README.md by extract-recipes.py. */",
         "#include <xmltag.h>",
         "",
         "#include <stdio.h>",
@@ -84,10 +133,16 @@ def main():
         out.append(f"/* {n}: {title} */")
         for line, code in helpers:
             out += [f'#line {line} "{name}"', code]
+        body = body.split("\n")
+        includes = 0
+        while includes < len(body) and body[includes].startswith("#include"):
+            includes += 1
+        if includes:
+            out += [f'#line {body_line} "{name}"'] + body[:includes]
         out += [
             f"static GString *recipe_{n}(void) {{",
-            f'#line {body_line} "{name}"',
-            body + "  return xml;",
+            f'#line {body_line + includes} "{name}"',
+            "\n".join(body[includes:]) + "  return xml;",
             "}",
             f"static const char expected_{n}[] =",
             f"    {c_string(expected)};",
@@ -100,7 +155,7 @@ def main():
         "  const char *expected;",
         "};",
         "",
-        "int main(void) {",
+        "int main(int argc, char **argv) {",
         "  static const struct recipe recipes[] = {",
     ]
     for n, (title, *_rest) in enumerate(recipes, 1):
@@ -110,8 +165,18 @@ def main():
         "  int failed = 0;",
         "",
         "  for (size_t i = 0; i < sizeof recipes / sizeof *recipes; i++) {",
-        "    GString *xml = recipes[i].write();",
-        "    int ok = strcmp(xml->str, recipes[i].expected) == 0;",
+        "    GString *xml;",
+        "    int ok;",
+        "",
+        "    if (argc > 1 && strcmp(argv[1], recipes[i].title) != 0)",
+        "      continue;",
+        "    xml = recipes[i].write();",
+        "    if (argc > 1) {",
+        "      fputs(xml->str, stdout);",
+        "      g_string_free(xml, TRUE);",
+        "      return 0;",
+        "    }",
+        "    ok = strcmp(xml->str, recipes[i].expected) == 0;",
         '    printf("%s: %s\\n", ok ? "ok" : "FAIL", recipes[i].title);',
         "    if (!ok) {",
         '      printf("README.md says it gives:\\n%s", recipes[i].expected);',
@@ -119,6 +184,10 @@ def main():
         "      failed++;",
         "    }",
         "    g_string_free(xml, TRUE);",
+        "  }",
+        "  if (argc > 1) {",
+        '    fprintf(stderr, "README.md has no code titled \\"%s\\"\\n", argv[1]);',
+        "    return 2;",
         "  }",
         "  return failed != 0;",
         "}",
