@@ -22,6 +22,12 @@ using EscapeFunction = gchar *(*)(const gchar *, gssize);
 inline int g_calls = 0;
 inline std::vector<std::string> g_texts;
 
+// When set, the stand-in answers every call with a copy of this text
+// instead of GLib's escaping: a GLib whose rule differs from the library's.
+// The copies it handed out and g_free() has not yet freed are counted.
+inline const char *g_answer = nullptr;
+inline std::vector<const void *> g_answers_unfreed;
+
 inline EscapeFunction GlibsEscape() {
   static const auto real = reinterpret_cast<EscapeFunction>(
       dlsym(RTLD_NEXT, "g_markup_escape_text"));
@@ -113,5 +119,22 @@ extern "C" gchar *g_markup_escape_text(const gchar *text, gssize length) {
   glib_calls::g_texts.push_back(
       length < 0 ? std::string(text)
                  : std::string(text, static_cast<size_t>(length)));
-  return glib_calls::GlibsEscape()(text, length);
+  if (glib_calls::g_answer == nullptr)
+    return glib_calls::GlibsEscape()(text, length);
+  gchar *answer = g_strdup(glib_calls::g_answer);
+  glib_calls::g_answers_unfreed.push_back(answer);
+  return answer;
+}
+
+// GLib's g_free(), noting which of the stand-in's answers it frees.
+extern "C" void g_free(gpointer mem) {
+  using Free = void (*)(gpointer);
+  static const auto real = reinterpret_cast<Free>(dlsym(RTLD_NEXT, "g_free"));
+  auto &unfreed = glib_calls::g_answers_unfreed;
+  for (auto it = unfreed.begin(); it != unfreed.end(); ++it)
+    if (*it == mem) {
+      unfreed.erase(it);
+      break;
+    }
+  real(mem);
 }

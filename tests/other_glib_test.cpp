@@ -11,6 +11,8 @@
 #include "glib_calls.h"
 #include "glib_releases.h"
 
+#include <functional>
+
 extern "C" void set_running_glib_version(unsigned int major,
                                          unsigned int minor);
 
@@ -71,6 +73,82 @@ TEST_F(RunningGlib, EveryReleaseAsTheTableSays) {
           << "GLib " << major << "." << minor;
     }
 }
+
+// Under a release the library does not know, what GLib answers is what
+// is written, byte for byte, whatever it is, and GLib's copy is freed: a
+// stand-in answers with text that differs from the library's rule, longer
+// than the widest escaping of the value and shorter than the value, around
+// the lengths at which a copy changes how it is made.
+struct Answer {
+  const char *name;
+  const char *value;
+  const char *answer;
+};
+
+std::ostream &operator<<(std::ostream &os, const Answer &a) {
+  return os << a.name;
+}
+
+class GlibAnswers : public RunningGlib,
+                    public ::testing::WithParamInterface<Answer> {
+protected:
+  void TearDown() override {
+    glib_calls::g_answer = nullptr;
+    RunningGlib::TearDown();
+  }
+};
+
+TEST_P(GlibAnswers, WrittenAsGlibAnswersAndFreed) {
+  const Answer &a = GetParam();
+  set_running_glib_version(2, 92);
+  glib_calls::g_answer = a.answer;
+  const std::string answer = a.answer;
+  const struct {
+    const char *how;
+    std::function<void(GString *)> write;
+    std::string expected;
+  } kCalls[] = {
+      {"attribute",
+       [&](GString *s) { xml_tag_append_key_value_attribute(s, "k", a.value); },
+       " k=\"" + answer + "\""},
+      {"listed attribute",
+       [&](GString *s) {
+         xml_tag_start_element(s, "e", nullptr, TRUE, TRUE, FALSE, "k", a.value,
+                               NULL);
+       },
+       "<e k=\"" + answer + "\"/>"},
+      {"text",
+       [&](GString *s) { xml_tag_text_element(s, "t", a.value, nullptr); },
+       "<t>" + answer + "</t>\n"},
+  };
+  for (const auto &call : kCalls)
+    for (gsize room : {gsize{0}, gsize{1024}}) {
+      glib_calls::g_calls = 0;
+      GString *s = g_string_sized_new(room);
+      call.write(s);
+      EXPECT_EQ(std::string(s->str, s->len), call.expected)
+          << call.how << ", " << room << " bytes of room";
+      EXPECT_EQ(s->str[s->len], '\0') << call.how;
+      EXPECT_EQ(glib_calls::g_calls, 1) << call.how;
+      EXPECT_TRUE(glib_calls::g_answers_unfreed.empty())
+          << call.how << ": GLib's copy was not freed";
+      glib_calls::g_answers_unfreed.clear();
+      g_string_free(s, TRUE);
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(DifferentRule, GlibAnswers, ::testing::Values(
+  Answer{"ReferenceForNonAscii",      "caf\xc3\xa9",  "caf&#xe9;"},
+  Answer{"NextLineAsReference",       "\xc2\x85",     "&#x85;"},
+  Answer{"Empty",                     "\x01\x02",     ""},
+  Answer{"FifteenBytes",              "\x01",         "&#x0001;&#x01;x"},
+  Answer{"SixteenBytes",              "\x01",         "&#x0001;&#x0001;"},
+  Answer{"SeventeenBytes",            "\x01",         "&#x0001;&#x0001;x"},
+  Answer{"LongerThanWidestEscaping",  "\x7f",
+         "[a control character that this GLib describes at length]"}),
+  ::testing::PrintToStringParamName());
+// clang-format on
 
 // A start tag's listed values are decided one by one: only the one that
 // GLib must escape reaches it.

@@ -53,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartTag, ::testing::Values(
   StartTagRow{"NameWrittenAsGiven",                   kNoCounter, "a<&\"", TRUE, FALSE, FALSE,   "<a<&\">",    kNoCounter, TRUE},
   StartTagRow{"MinimumCounterRefused",                G_MININT,   "item", TRUE,  FALSE, TRUE,    "",           G_MININT,   FALSE},
   StartTagRow{"MinusOneCounterRefused",               -1,         "item", TRUE,  FALSE, TRUE,    "",           -1,         FALSE},
+  StartTagRow{"MinusOneCounterRefusedLeftOpen",       -1,         "item", FALSE, FALSE, FALSE,   "",           -1,         FALSE},
+  StartTagRow{"MinimumCounterRefusedSelfClosing",     G_MININT,   "item", TRUE,  TRUE,  FALSE,   "",           G_MININT,   FALSE},
   StartTagRow{"MaximumCounterStaysAndIsNotIndented",  G_MAXINT,   "item", TRUE,  FALSE, FALSE,   "<item>",     G_MAXINT,   TRUE},
   StartTagRow{"LevelTooDeepToDoubleIsNotIndented",    1073741824, "item", FALSE, FALSE, FALSE,   "<item",      1073741824, TRUE},
   StartTagRow{"IndentLongerThanOneRunOfSpaces",       40,         "i",    FALSE, FALSE, FALSE,
@@ -230,17 +232,21 @@ TEST_P(EndElement, LowersCounterThenWritesEndTag) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, EndElement, ::testing::Values(
-  //             name                             counter     element indent appended       counter after  result
-  EndElementRow{"IndentedByLoweredCounter",       2,          "item", TRUE,  "  </item>\n", 1,            TRUE},
-  EndElementRow{"NotIndentedWhenNotAsked",        2,          "item", FALSE, "</item>\n",   1,            TRUE},
-  EndElementRow{"IndentFlagOfTwoActsAsTrue",      3,          "item", 2,     "    </item>\n", 2,          TRUE},
-  EndElementRow{"IndentIgnoredWithoutCounter",    kNoCounter, "item", TRUE,  "</item>\n",   kNoCounter,   TRUE},
-  EndElementRow{"NameWrittenAsGiven",             kNoCounter, "a&b",  TRUE,  "</a&b>\n",    kNoCounter,   TRUE},
-  EndElementRow{"CounterAtOneEndsAtZero",         1,          "item", TRUE,  "</item>\n",   0,            TRUE},
-  EndElementRow{"CounterAtZeroEntersErrorState",  0,          "item", TRUE,  "",            -1,           FALSE},
-  EndElementRow{"NegativeCounterLoweredAgain",    -1,         "item", TRUE,  "",            -2,           FALSE},
-  EndElementRow{"MinimumCounterStaysAtMinimum",   G_MININT,   "item", TRUE,  "",            G_MININT,     FALSE},
-  EndElementRow{"MaximumCounterLowered",          G_MAXINT,   "item", TRUE,  "</item>\n",   G_MAXINT - 1, TRUE}),
+  //             name                                counter     element indent appended       counter after  result
+  EndElementRow{"IndentedByLoweredCounter",         2,          "item", TRUE,  "  </item>\n", 1,            TRUE},
+  EndElementRow{"NotIndentedWhenNotAsked",          2,          "item", FALSE, "</item>\n",   1,            TRUE},
+  EndElementRow{"IndentFlagOfTwoActsAsTrue",        3,          "item", 2,     "    </item>\n", 2,          TRUE},
+  EndElementRow{"IndentIgnoredWithoutCounter",      kNoCounter, "item", TRUE,  "</item>\n",   kNoCounter,   TRUE},
+  EndElementRow{"NameWrittenAsGiven",               kNoCounter, "a&b",  TRUE,  "</a&b>\n",    kNoCounter,   TRUE},
+  EndElementRow{"CounterAtOneEndsAtZero",           1,          "item", TRUE,  "</item>\n",   0,            TRUE},
+  EndElementRow{"CounterAtZeroEntersErrorState",    0,          "item", TRUE,  "",            -1,           FALSE},
+  EndElementRow{"UnindentedAtZeroEntersErrorState", 0,          "item", FALSE, "",            -1,           FALSE},
+  EndElementRow{"NegativeCounterLoweredAgain",      -1,         "item", TRUE,  "",            -2,           FALSE},
+  EndElementRow{"UnindentedNegativeLoweredAgain",   -1,         "item", FALSE, "",            -2,           FALSE},
+  EndElementRow{"MinimumCounterStaysAtMinimum",     G_MININT,   "item", TRUE,  "",            G_MININT,     FALSE},
+  EndElementRow{"UnindentedMinimumStaysAtMinimum",  G_MININT,   "item", FALSE, "",            G_MININT,     FALSE},
+  EndElementRow{"IndentFlagOfTwoRefusedAtZero",     0,          "item", 2,     "",            -1,           FALSE},
+  EndElementRow{"MaximumCounterLowered",            G_MAXINT,   "item", TRUE,  "</item>\n",   G_MAXINT - 1, TRUE}),
   RowName<EndElementRow>);
 // clang-format on
 
