@@ -19,10 +19,10 @@ version_script=$3
 shift 3
 objects=("$@")
 readelf=${READELF:-readelf}
+. "$(dirname "$0")/elf.sh"
 
-program_header=$("$readelf" -h "$program")
-elf_machine=$(sed -n 's/^ *Machine: *//p' <<<"$program_header")
-elf_class=$(sed -n 's/^ *Class: *//p' <<<"$program_header")
+elf_machine=$(elf_field "$program" Machine)
+elf_class=$(elf_field "$program" Class)
 loader=$("$readelf" -l "$program" |
   sed -n 's/.*\[Requesting program interpreter: \(.*\)\]/\1/p')
 loader=${loader##*/}
@@ -38,11 +38,10 @@ fail() {
 }
 pass() { echo "ok:   $*"; }
 
-header=$("$readelf" -h "$lib")
 dynamic=$("$readelf" -d "$lib")
 dynsyms=$("$readelf" --dyn-syms -W "$lib")
 
-field() { sed -n "s/^ *$1: *//p" <<<"$header"; }
+field() { elf_field "$lib" "$1"; }
 
 [[ $(field Type) == DYN* ]] && pass "shared object (ET_DYN)" ||
   fail "ELF type is '$(field Type)', expected DYN"
