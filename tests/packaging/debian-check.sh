@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian packaging against the facts it repeats, whose one
-# source is elsewhere in the tree:
+# source is elsewhere in the tree (interface-check.sh holds its symbols
+# file to the header):
 #
-#   debian-check.sh symbols VERSION_SCRIPT SYMBOLS_FILE
-#     the symbols file lists exactly the names the version script exports
-#     (cmake/xmltag.map), each once;
 #   debian-check.sh glib VERSION CONTROL_FILE
 #     every dependency on libglib2.0-0 or libglib2.0-dev in debian/control
 #     is versioned `(>= VERSION)`, VERSION being the oldest GLib supported
@@ -17,18 +15,6 @@ fail() {
 }
 
 case ${1:-} in
-symbols)
-  listed=$("$(dirname "$0")/map-exports.sh" "$2" | sort)
-  # Symbol lines start with a space: " name@Base MINVER".
-  symbols=$(sed -n 's/^ \([^@ ]*\)@.*/\1/p' "$3" | sort)
-  if [[ $symbols != "$listed" ]]; then
-    echo "$(basename "$3") against $(basename "$2") (< map, > symbols file):"
-    diff <(echo "$listed") <(echo "$symbols") | sed 's/^/  /' || true
-    fail "the symbols file does not list exactly the exported names"
-  fi
-  echo "ok: $(basename "$3") lists the $(wc -l <<<"$listed") names of" \
-    "$(basename "$2")"
-  ;;
 glib)
   version=$2
   # Every mention in a dependency field, comments aside; a longer name
@@ -47,7 +33,7 @@ glib)
     "$(wc -l <<<"$deps") places"
   ;;
 *)
-  echo "usage: $0 symbols VERSION_SCRIPT SYMBOLS_FILE | glib VERSION CONTROL_FILE" >&2
+  echo "usage: $0 glib VERSION CONTROL_FILE" >&2
   exit 2
   ;;
 esac
