@@ -43,7 +43,7 @@ need_packages() {
 }
 
 # What building the library and its example takes (CMake's default
-# generator, Makefiles, needs make; the presets use Ninja).
+# generator, Makefiles, needs make; the scripts' configurations use Ninja).
 BUILD_PACKAGES=(cmake make ninja-build g++ gcc pkg-config libglib2.0-dev)
 # What the host test suite adds to that (with the sanitizers, whose
 # runtimes come with gcc, and valgrind): GoogleTest as a CMake package and
