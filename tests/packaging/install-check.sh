@@ -61,21 +61,12 @@ run() {
 
 echo "==> pkg-config consumer"
 export PKG_CONFIG_PATH=$libdir/pkgconfig
-pc_flags=$(pkg-config --cflags --libs xmltag)
-if [ -n "${PKG_CONFIG_SYSROOT_DIR:-}" ]; then
-  # pkg-config puts the sysroot before every path, this prefix's too; the
-  # prefix lies outside the sysroot.
-  pc_flags=${pc_flags//$PKG_CONFIG_SYSROOT_DIR$prefix/$prefix}
-fi
-echo "pkg-config --cflags --libs xmltag: $pc_flags"
 [[ $(pkg-config --modversion xmltag) == "$version" ]] ||
   fail "xmltag.pc gives version $(pkg-config --modversion xmltag), not $version"
 requires=$(pkg-config --print-requires xmltag)
 [[ $requires == "glib-2.0 >= $glib_min" ]] ||
   fail "xmltag.pc requires '$requires', not glib-2.0 >= $glib_min"
-# shellcheck disable=SC2086
-${CC:-cc} -Wall -Wextra -Werror ${LDFLAGS:-} -o "$work/consumer-pc" \
-  "$work/consumer.c" $pc_flags
+"$consumer_src/pkg-config-build.sh" "$work/consumer-pc" "$prefix"
 run "$work/consumer-pc" >/dev/null || fail "pkg-config consumer"
 echo "ok"
 
