@@ -1,13 +1,15 @@
 # Cross build for IBM Z Linux with glibc (Debian s390x): a big-endian
 # target. Debian's s390x packages are not installed beside the host's but
-# unpacked into a sysroot (scripts/make-sysroot), $XMLTAG_SYSROOT or by
-# default /var/cache/xmltag-sysroots/s390x: the archive may carry another
-# version of libc6 for s390x than the host runs, which multiarch refuses.
+# unpacked into a sysroot (scripts/make-sysroot), named by $XMLTAG_SYSROOT
+# (the s390x configuration of scripts/configs.sh sets it): the archive may
+# carry another version of libc6 for s390x than the host runs, which
+# multiarch refuses.
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(XMLTAG_TARGET_TRIPLET s390x-linux-gnu)
 set(XMLTAG_QEMU qemu-s390x)
 set(XMLTAG_SYSROOT "$ENV{XMLTAG_SYSROOT}")
 if(NOT XMLTAG_SYSROOT)
-  set(XMLTAG_SYSROOT /var/cache/xmltag-sysroots/s390x)
+  message(FATAL_ERROR "set XMLTAG_SYSROOT to a sysroot that "
+                      "`scripts/make-sysroot s390x DIR` made")
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

@@ -18,6 +18,7 @@
 //
 // Crashes, leaks and undefined behaviour are left to the sanitizers.
 
+#include "attribute_list.h"
 #include "xmltag.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,6 +120,10 @@ public:
     Require(rest_.empty(), "unexpected text appended", all_);
   }
 
+  std::string_view all() const {
+    return all_;
+  }
+
 private:
   static bool StartsReference(std::string_view s) {
     for (std::string_view ref : {"&amp;", "&lt;", "&gt;", "&apos;", "&quot;"})
@@ -158,8 +164,15 @@ private:
     std::string text;
     std::optional<size_t> offset;
   };
+  using MaybeInput = std::optional<Input>;
 
-  std::optional<Input> MaybeString() {
+  // An argument that must not be null, by the name a refusal gives it.
+  struct Required {
+    bool given;
+    const char *name;
+  };
+
+  MaybeInput MaybeString() {
     switch (in_.ConsumeIntegralInRange(0, 9)) {
     case 0:
       return std::nullopt;
@@ -183,7 +196,7 @@ private:
   // Only valid until out_ changes, and until the Input moves: a short
   // std::string keeps its bytes inside itself. Taken for every argument
   // after all are drawn, just before the call.
-  const char *Ptr(const std::optional<Input> &s) const {
+  const char *Ptr(const MaybeInput &s) const {
     if (!s)
       return nullptr;
     return s->offset ? out_->str + *s->offset : s->text.c_str();
@@ -225,9 +238,166 @@ private:
     return &counter_;
   }
 
+  // One call of one of the five functions, with the checks every call
+  // shares after the checks of its own.
+  void OneCall() {
+    before_.assign(out_->str, out_->len);
+    depth_ = Depth();
+    counter_before_ = counter_;
+    str_ = in_.ConsumeIntegralInRange(0, 15) == 0 ? nullptr : out_;
+    logs_before_ = g_log.count;
+    missing_ = nullptr;
+    refused_ = false;
+
+    std::optional<gboolean> result;
+    switch (in_.ConsumeIntegralInRange(0, 4)) {
+    case 0:
+      result = StartElement();
+      break;
+    case 1:
+      AppendAttribute();
+      break;
+    case 2:
+      FinishTag();
+      break;
+    case 3:
+      result = EndElement();
+      break;
+    default:
+      result = TextElement();
+      break;
+    }
+
+    std::string_view appended = Written().all();
+    Require(out_->str[out_->len] == '\0', "string lost its terminating NUL");
+    if (result)
+      Require(*result == (refused_ ? FALSE : TRUE),
+              "result is not exactly TRUE or FALSE as the call went");
+    if (refused_) {
+      Require(appended.empty(), "refused call appended text", appended);
+      if (missing_)
+        ExpectCounter(counter_before_, "warning call moved the counter");
+    }
+  }
+
+  gboolean StartElement() {
+    auto name = MaybeString();
+    gboolean close = Flag(), self = Flag(), newline = Flag();
+    std::vector<MaybeInput> list;
+    int pairs = in_.ConsumeIntegralInRange(0, 4);
+    for (int i = 0; i < 2 * pairs; ++i)
+      list.push_back(MaybeString());
+    // Only now: growing the list may have moved the strings it holds.
+    std::vector<const char *> args;
+    for (const auto &s : list)
+      args.push_back(Ptr(s));
+    const char *name_arg = Ptr(name);
+    gboolean result = attribute_list::CallWithList(args, [&](auto... a) {
+      return xml_tag_start_element(str_, name_arg, depth_, close, self, newline,
+                                   a..., NULL);
+    });
+    if (Refused("xml_tag_start_element",
+                {{str_ != nullptr, "str"}, {name.has_value(), "name"}}, true)) {
+      ExpectCounter(counter_before_, "refused start moved the counter");
+      return result;
+    }
+    Appended a = Written();
+    a.Literal(Indent(depth_, counter_before_), "indentation");
+    a.Literal("<" + name->text, "element name");
+    // Up to the first null key; a pair with a null value is dropped.
+    for (size_t i = 0; i + 1 < list.size() && list[i]; i += 2)
+      if (list[i + 1])
+        Attribute(a, *list[i], *list[i + 1]);
+    if (close)
+      Finish(a, self, newline);
+    else
+      ExpectCounter(counter_before_, "open start tag moved the counter");
+    a.End();
+    return result;
+  }
+
+  void AppendAttribute() {
+    auto key = MaybeString(), value = MaybeString();
+    xml_tag_append_key_value_attribute(str_, Ptr(key), Ptr(value));
+    if (Refused("xml_tag_append_key_value_attribute",
+                {{str_ != nullptr, "str"},
+                 {key.has_value(), "key"},
+                 {value.has_value(), "value"}},
+                false))
+      return;
+    Appended a = Written();
+    Attribute(a, *key, *value);
+    a.End();
+  }
+
+  void FinishTag() {
+    gboolean self = Flag(), newline = Flag();
+    xml_tag_append_end_element_tag(str_, depth_, self, newline);
+    if (Refused("xml_tag_append_end_element_tag", {{str_ != nullptr, "str"}},
+                false))
+      return;
+    Appended a = Written();
+    Finish(a, self, newline);
+    a.End();
+  }
+
+  gboolean EndElement() {
+    auto name = MaybeString();
+    gboolean indent = Flag();
+    gboolean result = xml_tag_end_element(str_, Ptr(name), depth_, indent);
+    if (Refused("xml_tag_end_element",
+                {{str_ != nullptr, "str"}, {name.has_value(), "name"}}, false))
+      return result;
+    ExpectCounter(Lowered(counter_before_),
+                  "end tag did not lower the counter by one");
+    // Lowered below 0: the error state, entered without a message.
+    refused_ = depth_ && counter_ < 0;
+    if (refused_)
+      return result;
+    Appended a = Written();
+    a.Literal(indent ? Indent(depth_, counter_) : "", "indentation");
+    a.Literal("</" + name->text + ">\n", "end tag");
+    a.End();
+    return result;
+  }
+
+  gboolean TextElement() {
+    auto name = MaybeString(), text = MaybeString();
+    gboolean result = xml_tag_text_element(str_, Ptr(name), Ptr(text), depth_);
+    ExpectCounter(counter_before_, "text element moved the counter");
+    if (Refused("xml_tag_text_element",
+                {{str_ != nullptr, "str"},
+                 {name.has_value(), "name"},
+                 {text.has_value(), "text"}},
+                true))
+      return result;
+    Appended a = Written();
+    a.Literal(Indent(depth_, counter_before_), "indentation");
+    a.Literal("<" + name->text + ">", "start tag");
+    a.Escaped(text->text.c_str());
+    a.Literal("</" + name->text + ">\n", "end tag");
+    a.End();
+    return result;
+  }
+
+  // Whether the call must have been refused: for the first of the REQUIRED
+  // arguments that is null, with its warning; for a negative counter, when
+  // the function stops at one (STOPS_AT_NEGATIVE), without any.
+  bool Refused(const char *function, std::initializer_list<Required> required,
+               bool stops_at_negative) {
+    for (const Required &r : required)
+      if (!r.given) {
+        missing_ = r.name;
+        break;
+      }
+    ExpectWarning(function);
+    refused_ = missing_ || (stops_at_negative && depth_ && counter_before_ < 0);
+    return refused_;
+  }
+
   // Checks the warning that a null argument must give, or that none came.
-  void ExpectWarning(const char *function, const char *expression) {
-    if (expression == nullptr) {
+  void ExpectWarning(const char *function) {
+    if (missing_ == nullptr) {
       Require(g_log.count == logs_before_, "message logged without cause");
       return;
     }
@@ -235,207 +405,56 @@ private:
     Require(!g_log.had_domain, "warning has a log domain");
     Require(g_log.level == G_LOG_LEVEL_CRITICAL, "warning is not critical");
     std::string expected =
-        std::string(function) + ": assertion '" + expression + "' failed";
+        std::string(function) + ": assertion '" + missing_ + "' failed";
     Require(g_log.text == expected, "wrong warning text", g_log.text);
   }
 
-  void OneCall() {
-    const std::string before(out_->str, out_->len);
-    gint *depth = Depth();
-    const gint counter_before = counter_;
-    GString *str = in_.ConsumeIntegralInRange(0, 15) == 0 ? nullptr : out_;
-    logs_before_ = g_log.count;
+  // What the call appended; first of all, the old text must be intact.
+  Appended Written() const {
+    Require(out_->len >= before_.size() &&
+                std::memcmp(out_->str, before_.data(), before_.size()) == 0,
+            "text already in the string was changed");
+    return Appended(std::string_view(out_->str + before_.size(),
+                                     out_->len - before_.size()));
+  }
 
-    // Which argument a refusing call must name; null if none.
-    const char *missing = nullptr;
-    bool refused = false;
-    gboolean result = TRUE;
-    bool has_result = true;
+  void ExpectCounter(gint expected, const char *what) const {
+    if (depth_)
+      Require(counter_ == expected, what);
+  }
 
-    // What the call appended; first of all, the old text must be intact.
-    auto appended = [&] {
-      Require(out_->len >= before.size() &&
-                  std::memcmp(out_->str, before.data(), before.size()) == 0,
-              "text already in the string was changed");
-      return std::string_view(out_->str + before.size(),
-                              out_->len - before.size());
-    };
-    auto require_str = [&](const char *name) {
-      if (str == nullptr && missing == nullptr)
-        missing = name;
-    };
-    auto require = [&](const std::optional<Input> &s, const char *name) {
-      if (!s && missing == nullptr)
-        missing = name;
-    };
+  static void Attribute(Appended &a, const Input &key, const Input &value) {
+    a.Literal(" " + key.text + "=\"", "attribute key");
+    a.Escaped(value.text.c_str());
+    a.Literal("\"", "attribute end");
+  }
 
-    switch (in_.ConsumeIntegralInRange(0, 4)) {
-    case 0: {
-      auto name = MaybeString();
-      gboolean close = Flag(), self = Flag(), newline = Flag();
-      std::vector<std::optional<Input>> list;
-      int pairs = in_.ConsumeIntegralInRange(0, 4);
-      for (int i = 0; i < 2 * pairs; ++i)
-        list.push_back(MaybeString());
-      // Only now: growing the list may have moved the strings it holds.
-      std::vector<const char *> args;
-      for (const auto &s : list)
-        args.push_back(Ptr(s));
-      auto call = [&](auto... a) {
-        return xml_tag_start_element(str, Ptr(name), depth, close, self,
-                                     newline, a..., NULL);
-      };
-      switch (args.size()) {
-      case 0:
-        result = call();
-        break;
-      case 2:
-        result = call(args[0], args[1]);
-        break;
-      case 4:
-        result = call(args[0], args[1], args[2], args[3]);
-        break;
-      case 6:
-        result = call(args[0], args[1], args[2], args[3], args[4], args[5]);
-        break;
-      default:
-        result = call(args[0], args[1], args[2], args[3], args[4], args[5],
-                      args[6], args[7]);
-        break;
-      }
-      require_str("str");
-      require(name, "name");
-      ExpectWarning("xml_tag_start_element", missing);
-      refused = missing || (depth && counter_before < 0);
-      if (refused) {
-        if (depth)
-          Require(counter_ == counter_before,
-                  "refused start moved the counter");
-        break;
-      }
-      Appended a(appended());
-      a.Literal(Indent(depth, counter_before), "indentation");
-      a.Literal("<", "tag opening");
-      a.Literal(name->text, "element name");
-      for (size_t i = 0; i + 1 < list.size() && list[i]; i += 2) {
-        if (!list[i + 1])
-          continue; // a pair with a null value is dropped
-        a.Literal(" " + list[i]->text + "=\"", "attribute key");
-        a.Escaped(list[i + 1]->text.c_str());
-        a.Literal("\"", "attribute end");
-      }
-      if (close) {
-        a.Literal(self ? "/>" : ">", "tag finish");
-        if (newline)
-          a.Literal("\n", "line end");
-      }
-      a.End();
-      if (depth)
-        Require(counter_ ==
-                    (close && !self ? Raised(counter_before) : counter_before),
-                "start tag moved the counter wrongly");
-      break;
-    }
-    case 1: {
-      has_result = false;
-      auto key = MaybeString(), value = MaybeString();
-      xml_tag_append_key_value_attribute(str, Ptr(key), Ptr(value));
-      require_str("str");
-      require(key, "key");
-      require(value, "value");
-      ExpectWarning("xml_tag_append_key_value_attribute", missing);
-      refused = missing;
-      if (refused)
-        break;
-      Appended a(appended());
-      a.Literal(" " + key->text + "=\"", "attribute key");
-      a.Escaped(value->text.c_str());
-      a.Literal("\"", "attribute end");
-      a.End();
-      break;
-    }
-    case 2: {
-      has_result = false;
-      gboolean self = Flag(), newline = Flag();
-      xml_tag_append_end_element_tag(str, depth, self, newline);
-      require_str("str");
-      ExpectWarning("xml_tag_append_end_element_tag", missing);
-      refused = missing;
-      if (refused)
-        break;
-      Appended a(appended());
-      a.Literal(self ? "/>" : ">", "tag finish");
-      if (newline)
-        a.Literal("\n", "line end");
-      a.End();
-      if (depth)
-        Require(counter_ == (self ? counter_before : Raised(counter_before)),
-                "finishing a tag moved the counter wrongly");
-      break;
-    }
-    case 3: {
-      auto name = MaybeString();
-      gboolean indent = Flag();
-      result = xml_tag_end_element(str, Ptr(name), depth, indent);
-      require_str("str");
-      require(name, "name");
-      ExpectWarning("xml_tag_end_element", missing);
-      if (missing) {
-        refused = true;
-        break;
-      }
-      if (depth) {
-        Require(counter_ == Lowered(counter_before),
-                "end tag did not lower the counter by one");
-        refused = counter_ < 0;
-        if (refused)
-          break;
-      }
-      Appended a(appended());
-      a.Literal(indent ? Indent(depth, counter_) : "", "indentation");
-      a.Literal("</" + name->text + ">\n", "end tag");
-      a.End();
-      break;
-    }
-    default: {
-      auto name = MaybeString(), text = MaybeString();
-      result = xml_tag_text_element(str, Ptr(name), Ptr(text), depth);
-      require_str("str");
-      require(name, "name");
-      require(text, "text");
-      ExpectWarning("xml_tag_text_element", missing);
-      refused = missing || (depth && counter_before < 0);
-      if (!refused) {
-        Appended a(appended());
-        a.Literal(Indent(depth, counter_before), "indentation");
-        a.Literal("<" + name->text + ">", "start tag");
-        a.Escaped(text->text.c_str());
-        a.Literal("</" + name->text + ">\n", "end tag");
-        a.End();
-      }
-      if (depth)
-        Require(counter_ == counter_before, "text element moved the counter");
-      break;
-    }
-    }
-
-    appended();
-    Require(out_->str[out_->len] == '\0', "string lost its terminating NUL");
-    if (has_result)
-      Require(result == (refused ? FALSE : TRUE),
-              "result is not exactly TRUE or FALSE as the call went");
-    if (refused) {
-      Require(out_->len == before.size(), "refused call appended text",
-              appended());
-      if (missing && depth)
-        Require(counter_ == counter_before, "warning call moved the counter");
-    }
+  // How a start tag is finished, in xml_tag_start_element() or
+  // xml_tag_append_end_element_tag(): "/>" leaves the counter alone, ">"
+  // raises it; then a line feed if asked.
+  void Finish(Appended &a, gboolean self, gboolean newline) const {
+    a.Literal(self ? "/>" : ">", "tag finish");
+    if (newline)
+      a.Literal("\n", "line end");
+    ExpectCounter(self ? counter_before_ : Raised(counter_before_),
+                  "finishing a tag moved the counter wrongly");
   }
 
   FuzzedDataProvider &in_;
   GString *out_;
   gint counter_ = 0;
+
+  // The call being checked: the string's text before it, its arguments'
+  // string and counter, the counter's value before it, the messages logged
+  // before it, the required argument it was given null, whether it was
+  // refused.
+  std::string before_;
+  GString *str_ = nullptr;
+  gint *depth_ = nullptr;
+  gint counter_before_ = 0;
   int logs_before_ = 0;
+  const char *missing_ = nullptr;
+  bool refused_ = false;
 };
 
 } // namespace

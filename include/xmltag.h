@@ -10,6 +10,14 @@
 
 G_BEGIN_DECLS
 
+/* Marks the functions the library exports: the object is built with every
+ * other symbol hidden, and cmake/xmltag.map must list exactly these. */
+#if defined(__GNUC__)
+#define XMLTAG_EXPORT __attribute__((visibility("default"))) extern
+#else
+#define XMLTAG_EXPORT extern
+#endif
+
 /**
  * SECTION:xmltag
  * @title: XML tag writer
@@ -133,9 +141,11 @@ G_BEGIN_DECLS
  * Returns: %TRUE when the start tag was written, %FALSE when the call was
  *   refused
  */
-gboolean xml_tag_start_element(GString *str, const gchar *name, gint *depth,
-                               gboolean close_tag, gboolean self_closing,
-                               gboolean newline, ...) G_GNUC_NULL_TERMINATED;
+XMLTAG_EXPORT gboolean xml_tag_start_element(GString *str, const gchar *name,
+                                             gint *depth, gboolean close_tag,
+                                             gboolean self_closing,
+                                             gboolean newline,
+                                             ...) G_GNUC_NULL_TERMINATED;
 
 /**
  * xml_tag_append_key_value_attribute:
@@ -149,8 +159,9 @@ gboolean xml_tag_start_element(GString *str, const gchar *name, gint *depth,
  * Refused with a critical warning, and nothing appended, when @str, @key or
  * @value is %NULL (tested in that order).
  */
-void xml_tag_append_key_value_attribute(GString *str, const gchar *key,
-                                        const gchar *value);
+XMLTAG_EXPORT void xml_tag_append_key_value_attribute(GString *str,
+                                                      const gchar *key,
+                                                      const gchar *value);
 
 /**
  * xml_tag_append_end_element_tag:
@@ -169,8 +180,9 @@ void xml_tag_append_key_value_attribute(GString *str, const gchar *key,
  *
  * Refused with a critical warning, and nothing appended, when @str is %NULL.
  */
-void xml_tag_append_end_element_tag(GString *str, gint *depth,
-                                    gboolean self_closing, gboolean newline);
+XMLTAG_EXPORT void xml_tag_append_end_element_tag(GString *str, gint *depth,
+                                                  gboolean self_closing,
+                                                  gboolean newline);
 
 /**
  * xml_tag_end_element:
@@ -193,8 +205,8 @@ void xml_tag_append_end_element_tag(GString *str, gint *depth,
  *
  * Returns: %TRUE when the end tag was written, %FALSE otherwise
  */
-gboolean xml_tag_end_element(GString *str, const gchar *name, gint *depth,
-                             gboolean indent);
+XMLTAG_EXPORT gboolean xml_tag_end_element(GString *str, const gchar *name,
+                                           gint *depth, gboolean indent);
 
 /**
  * xml_tag_text_element:
@@ -216,8 +228,8 @@ gboolean xml_tag_end_element(GString *str, const gchar *name, gint *depth,
  * Returns: %TRUE when the element was written, %FALSE when the call was
  *   refused
  */
-gboolean xml_tag_text_element(GString *str, const gchar *name,
-                              const gchar *text, gint *depth);
+XMLTAG_EXPORT gboolean xml_tag_text_element(GString *str, const gchar *name,
+                                            const gchar *text, gint *depth);
 
 G_END_DECLS
 

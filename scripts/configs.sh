@@ -1,26 +1,21 @@
 # Sourced by the other scripts: every build configuration, the one place
 # where its CMake options and the environment of its tests are written.
-# scripts/test, scripts/fuzz, scripts/bench and scripts/run-example
-# configure from here; CMakePresets.json is generated from here by
-# scripts/update-presets, and the host suite checks that it is up to date.
+# Every script that configures a build does it from here, with configure.
 
-# In the order the presets list them.
-CONFIGS=(default release clang aarch64 armhf s390x asan tsan portable
-  portable-asan fuzz bench bench-o2 bench-aarch64 bench-o2-aarch64)
+# GLib's slice allocator (before 2.76) hands memory between threads in ways
+# the sanitizers and valgrind cannot follow; plain malloc lets them see
+# every allocation. Every run under one of them has this.
+SLICE_ENV=G_SLICE=always-malloc
 
 # config NAME: sets, for the configuration NAME (built in build/NAME),
 #   config_about    what it is, in one line;
 #   config_options  the options of `cmake -S . -B build/NAME`;
-#   config_env      NAME=VALUE settings its tests run with;
-#   config_tests    1 if it builds the test suite, empty if not.
+#   config_env      NAME=VALUE settings its tests run with.
 config() {
   local asan='-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer'
   local tsan='-fsanitize=thread -fno-omit-frame-pointer'
-  # GLib's slice allocator (before 2.76) hands memory between threads in
-  # ways the sanitizers and valgrind cannot follow; plain malloc lets them
-  # see every allocation.
   local asan_env=(ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1
-    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 G_SLICE=always-malloc)
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "$SLICE_ENV")
   # What the library and its tests need alone, for runs under a sanitizer.
   local lean=(-DXMLTAG_CHECK_ABI=OFF -DXMLTAG_INSTALL=OFF
     -DXMLTAG_BUILD_EXAMPLES=OFF)
@@ -30,15 +25,14 @@ config() {
   # file of cmake/.
   local suite=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
   local toolchain=-DCMAKE_TOOLCHAIN_FILE=cmake/toolchain
-  # A lean Debug build with the same sanitizer flags on every compile and
-  # link.
+  # A lean build with the sanitizer flags FLAGS on every compile and link,
+  # Debug unless BUILD_TYPE says otherwise.
   sanitized() {
-    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=Debug "${lean[@]}"
+    config_options=(-G Ninja "-DCMAKE_BUILD_TYPE=${2:-Debug}" "${lean[@]}"
       "-DCMAKE_C_FLAGS=$1" "-DCMAKE_CXX_FLAGS=$1"
       "-DCMAKE_EXE_LINKER_FLAGS=$1" "-DCMAKE_SHARED_LINKER_FLAGS=$1")
   }
   config_env=()
-  config_tests=1
   case $1 in
   default)
     config_about="Host build with tests (gcc, Ninja)"
@@ -48,7 +42,6 @@ config() {
     config_about="Optimised library and examples, no tests"
     config_options=(-G Ninja -DCMAKE_BUILD_TYPE=Release
       -DXMLTAG_BUILD_TESTS=OFF)
-    config_tests=
     ;;
   clang)
     config_about="Host build with tests (clang, Makefiles, GoogleTest built from its sources)"
@@ -66,6 +59,8 @@ config() {
     ;;
   s390x)
     config_about="Cross build for s390x-linux-gnu (big-endian) against a sysroot (scripts/make-sysroot), tests under qemu-s390x"
+    # The toolchain file reads where the sysroot is from the environment.
+    export XMLTAG_SYSROOT=${XMLTAG_SYSROOT:-/var/cache/xmltag-sysroots/s390x}
     config_options=("${suite[@]}" "$toolchain-s390x-linux-gnu.cmake")
     ;;
   asan)
@@ -76,8 +71,7 @@ config() {
   tsan)
     config_about="ThreadSanitizer"
     sanitized "$tsan"
-    config_env=(TSAN_OPTIONS=halt_on_error=1:abort_on_error=1
-      G_SLICE=always-malloc)
+    config_env=(TSAN_OPTIONS=halt_on_error=1:abort_on_error=1 "$SLICE_ENV")
     ;;
   portable)
     config_about="Host build with the portable escaping engine (no SSE2), for valgrind"
@@ -90,33 +84,29 @@ config() {
     ;;
   fuzz)
     config_about="libFuzzer target with AddressSanitizer and UndefinedBehaviorSanitizer (clang)"
-    config_options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-      -DXMLTAG_BUILD_FUZZERS=ON -DXMLTAG_BUILD_TESTS=OFF
-      -DXMLTAG_BUILD_EXAMPLES=OFF -DXMLTAG_INSTALL=OFF)
-    config_tests=
+    # The sanitizers of asan (fuzz/CMakeLists.txt adds libFuzzer's
+    # instrumentation), optimised as the library ships.
+    sanitized "$asan" RelWithDebInfo
+    config_options+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+      -DXMLTAG_BUILD_FUZZERS=ON -DXMLTAG_BUILD_TESTS=OFF)
     ;;
   bench)
     config_about="The benchmark, with the library at -O3"
     config_options=("${bench[@]}" -DCMAKE_BUILD_TYPE=Release)
-    config_tests=
     ;;
   bench-o2)
     config_about="The benchmark, with the library at -O2 as distributions build it"
     config_options=("${bench[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-    config_tests=
     ;;
   bench-aarch64)
     config_about="The benchmark cross-built for aarch64-linux-gnu, counted under qemu-aarch64"
     config_options=("${bench[@]}" -DCMAKE_BUILD_TYPE=Release
       "$toolchain-aarch64-linux-gnu.cmake")
-    config_tests=
     ;;
   bench-o2-aarch64)
     config_about="The benchmark cross-built for aarch64-linux-gnu at -O2 as distributions build it, counted under qemu-aarch64"
     config_options=("${bench[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
       "$toolchain-aarch64-linux-gnu.cmake")
-    config_tests=
     ;;
   *)
     echo "no configuration named $1" >&2

@@ -43,14 +43,14 @@ need_packages() {
 }
 
 # What building the library and its example takes (CMake's default
-# generator, Makefiles, needs make; the presets use Ninja).
+# generator, Makefiles, needs make; the scripts' configurations use Ninja).
 BUILD_PACKAGES=(cmake make ninja-build g++ gcc pkg-config libglib2.0-dev)
 # What the host test suite adds to that (with the sanitizers, whose
 # runtimes come with gcc, and valgrind): GoogleTest as a CMake package and
 # as sources, expat for the round trips, the tools the object checks run,
-# the tools that read the examples' formats back, Vala, Meson, and Python
-# and xmllint for the README's recipes.
-TEST_PACKAGES=(googletest libgtest-dev binutils abigail-tools libexpat1-dev
+# the tools that read the examples' formats back, Vala, Meson, Python and
+# xmllint for the README's recipes, and clang-format for the sources' layout.
+TEST_PACKAGES=(clang-format googletest libgtest-dev binutils abigail-tools libexpat1-dev
   valgrind libglib2.0-bin libglib2.0-dev-bin appstream libappstream-dev valac
   meson python3 libxml2-utils)
 # The second host compiler.

@@ -19,10 +19,6 @@
 #include <cstdarg>
 #include <cstring>
 
-/* Only these five functions leave the object; the build hides everything
- * else, and a version script holds the list. */
-#define XMLTAG_EXPORT __attribute__((visibility("default")))
-
 /* GLib's g_return_if_fail() names the function with G_STRFUNC, which C++
  * expands to the whole signature ("gboolean xml_tag_end_element(GString*,
  * ...)"). Callers and their log filters expect the bare name, as a C build

@@ -5,6 +5,7 @@
 // reproducible. XMLTAG_SEED=random draws new ones; XMLTAG_SEED=N replays
 // the one document a failure names.
 
+#include "attribute_list.h"
 #include "log_capture.h"
 #include "xmltag.h"
 
@@ -185,29 +186,10 @@ public:
 private:
   gboolean Start(const char *name, bool close, bool self_closing,
                  const std::vector<const char *> &l) {
-    auto f = [&](auto... pairs) {
+    return attribute_list::CallWithList(l, [&](auto... pairs) {
       return xml_tag_start_element(out_, name, &depth_, close, self_closing,
                                    TRUE, pairs..., NULL);
-    };
-    switch (l.size()) {
-    case 0:
-      return f();
-    case 2:
-      return f(l[0], l[1]);
-    case 4:
-      return f(l[0], l[1], l[2], l[3]);
-    case 6:
-      return f(l[0], l[1], l[2], l[3], l[4], l[5]);
-    case 8:
-      return f(l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7]);
-    case 10:
-      return f(l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7], l[8], l[9]);
-    case 12:
-      return f(l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7], l[8], l[9],
-               l[10], l[11]);
-    }
-    ADD_FAILURE() << "attribute list too long: " << l.size();
-    return FALSE;
+    });
   }
 
   GString *out_;

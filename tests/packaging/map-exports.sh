@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints the names a version script exports, one a line, in its order: the
-# entries of its `global:` list (the whole export list of libxmltag.so.1 is
+# entries of its `global:` list (the whole export list of the library is
 # cmake/xmltag.map, and the checks that need the list read it from there).
 #
 #   map-exports.sh VERSION_SCRIPT

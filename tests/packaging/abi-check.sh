@@ -5,9 +5,10 @@
 # or 64 bits) and the loader are learned from PROGRAM, any program built by
 # the same tool chain, so this works for every architecture: it only reads
 # the files. The exports must be exactly the functions VERSION_SCRIPT (the
-# library's, cmake/xmltag.map) lists.
+# library's, cmake/xmltag.map) lists, and the SONAME libxmltag.so.MAJOR, of
+# the project's VERSION (project(VERSION) in CMakeLists.txt).
 #
-#   abi-check.sh LIBRARY PROGRAM VERSION_SCRIPT [OBJECT...]
+#   abi-check.sh LIBRARY PROGRAM VERSION_SCRIPT VERSION [OBJECT...]
 #
 # OBJECTs are the library's own object files: none may hold a constructor
 # or destructor (what the compiler's start files bring is the C runtime's).
@@ -16,13 +17,14 @@ set -euo pipefail
 lib=$1
 program=$2
 version_script=$3
-shift 3
+soname_expected=libxmltag.so.${4%%.*}
+shift 4
 objects=("$@")
 readelf=${READELF:-readelf}
+. "$(dirname "$0")/elf.sh"
 
-program_header=$("$readelf" -h "$program")
-elf_machine=$(sed -n 's/^ *Machine: *//p' <<<"$program_header")
-elf_class=$(sed -n 's/^ *Class: *//p' <<<"$program_header")
+elf_machine=$(elf_field "$program" Machine)
+elf_class=$(elf_field "$program" Class)
 loader=$("$readelf" -l "$program" |
   sed -n 's/.*\[Requesting program interpreter: \(.*\)\]/\1/p')
 loader=${loader##*/}
@@ -38,11 +40,10 @@ fail() {
 }
 pass() { echo "ok:   $*"; }
 
-header=$("$readelf" -h "$lib")
 dynamic=$("$readelf" -d "$lib")
 dynsyms=$("$readelf" --dyn-syms -W "$lib")
 
-field() { sed -n "s/^ *$1: *//p" <<<"$header"; }
+field() { elf_field "$lib" "$1"; }
 
 [[ $(field Type) == DYN* ]] && pass "shared object (ET_DYN)" ||
   fail "ELF type is '$(field Type)', expected DYN"
@@ -52,8 +53,8 @@ field() { sed -n "s/^ *$1: *//p" <<<"$header"; }
   fail "class is '$(field Class)', expected '$elf_class'"
 
 soname=$(sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p' <<<"$dynamic")
-[[ $soname == libxmltag.so.1 ]] && pass "SONAME libxmltag.so.1" ||
-  fail "SONAME is '$soname', expected libxmltag.so.1"
+[[ $soname == "$soname_expected" ]] && pass "SONAME $soname" ||
+  fail "SONAME is '$soname', expected $soname_expected"
 
 needed=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic")
 for lib_needed in $needed; do

@@ -7,9 +7,9 @@
 #   abi-compare.sh LIBRARY ABI_DIR            fails with abidiff's report
 #   abi-compare.sh --write LIBRARY ABI_DIR    records LIBRARY's ABI
 #
-# Exits 77 (a skip) when there is no record for the architecture, or when
-# this libabigail cannot read the record's format: only a real difference
-# fails.
+# Exits 77 (a skip) for an architecture it has no name for or no record
+# of, and when this libabigail cannot read the record's format: only a
+# real difference fails.
 set -euo pipefail
 
 write=
@@ -19,13 +19,12 @@ if [ "${1:-}" = --write ]; then
 fi
 lib=$1
 abi_dir=$2
-headers=$(cd "$(dirname "$0")/../include" && pwd)
-readelf=${READELF:-readelf}
+headers=$(cd "$(dirname "$0")/../../include" && pwd)
+. "$(dirname "$0")/elf.sh"
 
 # The architecture's name, from the object's ELF header.
-header=$("$readelf" -h "$lib")
-machine=$(sed -n 's/^ *Machine: *//p' <<<"$header")
-class=$(sed -n 's/^ *Class: *//p' <<<"$header")
+machine=$(elf_field "$lib" Machine)
+class=$(elf_field "$lib" Class)
 case "$machine/$class" in
 "Advanced Micro Devices X86-64/ELF64") arch=x86-64 ;;
 "AArch64/ELF64") arch=aarch64 ;;
@@ -33,8 +32,8 @@ case "$machine/$class" in
 "IBM S/390/ELF64") arch=s390x ;;
 "Intel 80386/ELF32") arch=i386 ;;
 *)
-  echo "unknown architecture: $machine, $class" >&2
-  exit 2
+  echo "SKIP: no name for the architecture $machine, $class"
+  exit 77
   ;;
 esac
 recorded=$abi_dir/$arch.abi
@@ -71,6 +70,6 @@ else
   status=$?
   echo "FAIL: the ABI of $lib differs from $recorded (abidiff status $status):"
   echo "$report"
-  echo "If the change is intended, see README: changing the ABI."
+  echo "If the change is intended, see CONTRIBUTING.md: changing the ABI."
   exit 1
 fi

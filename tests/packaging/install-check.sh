@@ -3,10 +3,12 @@
 # programs against that prefix alone, one through pkg-config and one through
 # find_package(xmltag), then runs them.
 #
-#   install-check.sh BUILD_DIR CONSUMER_SOURCE_DIR GLIB_MIN_VERSION
+#   install-check.sh BUILD_DIR CONSUMER_SOURCE_DIR VERSION GLIB_MIN_VERSION
 #
-# GLIB_MIN_VERSION is the oldest GLib supported (XMLTAG_GLIB_MIN_VERSION),
-# which xmltag.pc must require.
+# VERSION is the project's (project(VERSION)), which names the object and
+# its SONAME link and which xmltag.pc must give; GLIB_MIN_VERSION is the
+# oldest GLib supported (XMLTAG_GLIB_MIN_VERSION), which xmltag.pc must
+# require.
 # CMAKE_GENERATOR, if set, is the generator for the find_package consumer.
 # For a cross build, set XMLTAG_TOOLCHAIN (a CMake toolchain file),
 # XMLTAG_EMULATOR (the command that runs target programs), CC (the target's
@@ -16,7 +18,9 @@ set -euo pipefail
 
 build=$(cd "$1" && pwd)
 consumer_src=$(cd "$2" && pwd)
-glib_min=$3
+version=$3
+glib_min=$4
+soname=libxmltag.so.${version%%.*}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -25,19 +29,20 @@ echo "==> install into $prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 cat "$work/install.log"
 
-libdir=$(dirname "$(find "$prefix" -name 'libxmltag.so.1' -print -quit)")
+libdir=$(dirname "$(find "$prefix" -name "$soname" -print -quit)")
 fail() {
   echo "FAIL: $*"
   exit 1
 }
-[ -d "$libdir" ] || fail "no libxmltag.so.1 installed"
-for file in "$libdir/libxmltag.so" "$libdir/libxmltag.so.1" \
-  "$prefix/include/xmltag.h" "$libdir/pkgconfig/xmltag.pc" \
-  "$libdir/cmake/xmltag/xmltagConfig.cmake"; do
+[ -d "$libdir" ] || fail "no $soname installed"
+for file in "$libdir/libxmltag.so" "$libdir/$soname" \
+  "$libdir/libxmltag.so.$version" "$prefix/include/xmltag.h" \
+  "$libdir/pkgconfig/xmltag.pc" "$libdir/cmake/xmltag/xmltagConfig.cmake"; do
   [ -e "$file" ] || fail "missing $file"
 done
-[ -L "$libdir/libxmltag.so" ] && [ -L "$libdir/libxmltag.so.1" ] ||
-  fail "libxmltag.so and libxmltag.so.1 must be links to the versioned object"
+[ -L "$libdir/libxmltag.so" ] && [ -L "$libdir/$soname" ] &&
+  [ ! -L "$libdir/libxmltag.so.$version" ] ||
+  fail "libxmltag.so and $soname must be links to libxmltag.so.$version"
 
 # Nothing of the source or build tree may be needed from here on. (The
 # object's debug information names its sources; only text is searched.)
@@ -56,20 +61,12 @@ run() {
 
 echo "==> pkg-config consumer"
 export PKG_CONFIG_PATH=$libdir/pkgconfig
-pc_flags=$(pkg-config --cflags --libs xmltag)
-if [ -n "${PKG_CONFIG_SYSROOT_DIR:-}" ]; then
-  # pkg-config puts the sysroot before every path, this prefix's too; the
-  # prefix lies outside the sysroot.
-  pc_flags=${pc_flags//$PKG_CONFIG_SYSROOT_DIR$prefix/$prefix}
-fi
-echo "pkg-config --cflags --libs xmltag: $pc_flags"
-[[ $(pkg-config --modversion xmltag) == 1.* ]] || fail "wrong version"
+[[ $(pkg-config --modversion xmltag) == "$version" ]] ||
+  fail "xmltag.pc gives version $(pkg-config --modversion xmltag), not $version"
 requires=$(pkg-config --print-requires xmltag)
 [[ $requires == "glib-2.0 >= $glib_min" ]] ||
   fail "xmltag.pc requires '$requires', not glib-2.0 >= $glib_min"
-# shellcheck disable=SC2086
-${CC:-cc} -Wall -Wextra -Werror ${LDFLAGS:-} -o "$work/consumer-pc" \
-  "$work/consumer.c" $pc_flags
+"$consumer_src/pkg-config-build.sh" "$work/consumer-pc" "$prefix"
 run "$work/consumer-pc" >/dev/null || fail "pkg-config consumer"
 echo "ok"
 
