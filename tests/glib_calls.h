@@ -126,8 +126,9 @@ extern "C" gchar *g_markup_escape_text(const gchar *text, gssize length) {
   return answer;
 }
 
-// GLib's g_free(), noting which of the stand-in's answers it frees.
-extern "C" void g_free(gpointer mem) {
+// GLib's g_free(), noting which of the stand-in's answers it frees; in
+// parentheses, since newer GLib defines a macro of that name.
+extern "C" void(g_free)(gpointer mem) {
   using Free = void (*)(gpointer);
   static const auto real = reinterpret_cast<Free>(dlsym(RTLD_NEXT, "g_free"));
   auto &unfreed = glib_calls::g_answers_unfreed;
