@@ -1,21 +1,15 @@
 #!/usr/bin/env bash
 # Counts that stay the same from run to run, however busy the machine, for
-# a build of the benchmark: the instructions it executes, by callgrind for
-# an x86-64 binary and under qemu with the plugin bench/insn_count.c for
-# another architecture (the binary's ELF header says which), and the calls
-# the library makes into its own functions.
+# a build of the benchmark; bench/README.md (How things are counted) says
+# how each is taken.
 #
 #   bench/count.sh documents BENCH_BINARY [--document=DOC] [--items=N]
-#       each writer's instructions for one document, and per output byte;
-#       with XMLTAG_FIGURES=FILE, also appended to FILE as lines of
-#       "ARCH DOCUMENT WRITER INSTRUCTIONS" for bench/chart.c
 #   bench/count.sh calls CALLS_BINARY
-#       each case of xmltag_calls: instructions per call, and per byte of text
 #   bench/count.sh inline CALLS_BINARY
-#       the library's own functions each call with empty or short values
-#       enters out of line; fails if there is one
 #
-# XMLTAG_INSN_PLUGIN names the plugin (build/bench/bench/libinsn_count.so).
+# With XMLTAG_FIGURES=FILE, documents appends its counts to FILE as lines of
+# "ARCH DOCUMENT WRITER INSTRUCTIONS" for bench/chart.c. XMLTAG_INSN_PLUGIN
+# names the plugin (build/bench/bench/libinsn_count.so).
 set -euo pipefail
 
 mode=$1
@@ -134,8 +128,7 @@ calls() {
 }
 
 # Under qemu on either architecture (qemu-x86_64 on x86-64), whatever the
-# compiler made of the code: the plugin counts the runs of each block in the
-# library's .text, and a block that starts at one of the library's own
+# compiler made of the code: a block that starts at one of the library's own
 # functions is that function entered out of line, by a call or a jump.
 inline() {
   local base library start size c calls found=0

@@ -8,7 +8,6 @@
 SLICE_ENV=G_SLICE=always-malloc
 
 # config NAME: sets, for the configuration NAME (built in build/NAME),
-#   config_about    what it is, in one line;
 #   config_options  the options of `cmake -S . -B build/NAME`;
 #   config_env      NAME=VALUE settings its tests run with.
 config() {
@@ -35,55 +34,45 @@ config() {
   config_env=()
   case $1 in
   default)
-    config_about="Host build with tests (gcc, Ninja)"
     config_options=("${suite[@]}")
     ;;
   release)
-    config_about="Optimised library and examples, no tests"
     config_options=(-G Ninja -DCMAKE_BUILD_TYPE=Release
       -DXMLTAG_BUILD_TESTS=OFF)
     ;;
   clang)
-    config_about="Host build with tests (clang, Makefiles, GoogleTest built from its sources)"
     config_options=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
       -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
     ;;
   aarch64)
-    config_about="Cross build for aarch64-linux-gnu, tests under qemu-aarch64"
     config_options=("${suite[@]}" "$toolchain-aarch64-linux-gnu.cmake")
     ;;
   armhf)
-    config_about="Cross build for arm-linux-gnueabihf (32-bit), tests under qemu-arm"
     config_options=("${suite[@]}" "$toolchain-arm-linux-gnueabihf.cmake")
     ;;
   s390x)
-    config_about="Cross build for s390x-linux-gnu (big-endian) against a sysroot (scripts/make-sysroot), tests under qemu-s390x"
     # The toolchain file reads where the sysroot is from the environment.
     export XMLTAG_SYSROOT=${XMLTAG_SYSROOT:-/var/cache/xmltag-sysroots/s390x}
     config_options=("${suite[@]}" "$toolchain-s390x-linux-gnu.cmake")
     ;;
   asan)
-    config_about="AddressSanitizer and UndefinedBehaviorSanitizer, stopping at the first error"
     sanitized "$asan"
     config_env=("${asan_env[@]}")
     ;;
   tsan)
-    config_about="ThreadSanitizer"
     sanitized "$tsan"
     config_env=(TSAN_OPTIONS=halt_on_error=1:abort_on_error=1 "$SLICE_ENV")
     ;;
   portable)
-    config_about="Host build with the portable escaping engine (no SSE2), for valgrind"
+    # No sanitizer: for valgrind (portable-asan has the sanitizers).
     config_options=("${suite[@]}" "${lean[@]}" -DXMLTAG_PORTABLE_ENGINE=ON)
     ;;
   portable-asan)
     config asan
-    config_about="The portable escaping engine under AddressSanitizer and UndefinedBehaviorSanitizer"
     config_options+=(-DXMLTAG_PORTABLE_ENGINE=ON)
     ;;
   fuzz)
-    config_about="libFuzzer target with AddressSanitizer and UndefinedBehaviorSanitizer (clang)"
     # The sanitizers of asan (fuzz/CMakeLists.txt adds libFuzzer's
     # instrumentation), optimised as the library ships.
     sanitized "$asan" RelWithDebInfo
@@ -91,22 +80,15 @@ config() {
       -DXMLTAG_BUILD_FUZZERS=ON -DXMLTAG_BUILD_TESTS=OFF)
     ;;
   bench)
-    config_about="The benchmark, with the library at -O3"
     config_options=("${bench[@]}" -DCMAKE_BUILD_TYPE=Release)
     ;;
   bench-o2)
-    config_about="The benchmark, with the library at -O2 as distributions build it"
     config_options=("${bench[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
     ;;
-  bench-aarch64)
-    config_about="The benchmark cross-built for aarch64-linux-gnu, counted under qemu-aarch64"
-    config_options=("${bench[@]}" -DCMAKE_BUILD_TYPE=Release
-      "$toolchain-aarch64-linux-gnu.cmake")
-    ;;
-  bench-o2-aarch64)
-    config_about="The benchmark cross-built for aarch64-linux-gnu at -O2 as distributions build it, counted under qemu-aarch64"
-    config_options=("${bench[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-      "$toolchain-aarch64-linux-gnu.cmake")
+  bench-aarch64 | bench-o2-aarch64)
+    # The same benchmark, cross-built and counted under qemu-aarch64.
+    config "${1%-aarch64}"
+    config_options+=("$toolchain-aarch64-linux-gnu.cmake")
     ;;
   *)
     echo "no configuration named $1" >&2

@@ -4,11 +4,11 @@
 # symbols and the absence of text relocations. The machine, the class (32
 # or 64 bits) and the loader are learned from PROGRAM, any program built by
 # the same tool chain, so this works for every architecture: it only reads
-# the files. The exports must be exactly the functions VERSION_SCRIPT (the
-# library's, cmake/xmltag.map) lists, and the SONAME libxmltag.so.MAJOR, of
-# the project's VERSION (project(VERSION) in CMakeLists.txt).
+# the files. The exports must be exactly the functions of EXPORTS (the names
+# cmake/xmltag.map exports, one a line), and the SONAME libxmltag.so.MAJOR,
+# of the project's VERSION (project(VERSION) in CMakeLists.txt).
 #
-#   abi-check.sh LIBRARY PROGRAM VERSION_SCRIPT VERSION [OBJECT...]
+#   abi-check.sh LIBRARY PROGRAM EXPORTS VERSION [OBJECT...]
 #
 # OBJECTs are the library's own object files: none may hold a constructor
 # or destructor (what the compiler's start files bring is the C runtime's).
@@ -16,7 +16,7 @@ set -euo pipefail
 
 lib=$1
 program=$2
-version_script=$3
+exports_file=$3
 soname_expected=libxmltag.so.${4%%.*}
 shift 4
 objects=("$@")
@@ -83,11 +83,11 @@ done
 # Symbol table rows: Num: Value Size Type Bind Vis Ndx Name
 exports=$(awk '$5 ~ /GLOBAL|WEAK/ && $7 != "UND" && $8 != "" {
                  sub(/@.*/, "", $8); print $4, $8 }' <<<"$dynsyms" | sort)
-listed=$("$(dirname "$0")/map-exports.sh" "$version_script")
+listed=$(cat "$exports_file")
 expected=$(sed 's/^/FUNC /' <<<"$listed" | sort)
 if [[ $exports == "$expected" ]]; then
   pass "exports exactly the $(wc -l <<<"$listed") functions of" \
-    "$(basename "$version_script"), with C names"
+    "$(basename "$exports_file"), with C names"
 else
   fail "exported symbols differ:"
   diff <(echo "$expected") <(echo "$exports") | sed 's/^/      /' || true

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Checks that every list of the exported functions names the same ones as
 # the header, their one source: the functions include/xmltag.h declares
-# with XMLTAG_EXPORT, the version script's export list, the Vala binding's
-# cnames and the Debian symbols file. A name missing from one of them is a
-# function that ships hidden, unbound or unrecorded.
+# with XMLTAG_EXPORT, the version script's export list (EXPORTS, one a line,
+# as CMake reads it from cmake/xmltag.map), the Vala binding's cnames and
+# the Debian symbols file. A name missing from one of them is a function
+# that ships hidden, unbound or unrecorded.
 #
-#   interface-check.sh HEADER VERSION_SCRIPT VAPI SYMBOLS_FILE
+#   interface-check.sh HEADER EXPORTS VAPI SYMBOLS_FILE
 set -euo pipefail
 
 header=$1
-here=$(dirname "$0")
 
 # Declarations, joined onto one line each: the name before the first "(".
 declared=$(grep -v '^#' "$header" | tr '\n' ' ' |
@@ -34,7 +34,7 @@ against() {
   fi
 }
 
-against "$2" "$("$here/map-exports.sh" "$2")"
+against "$2" "$(cat "$2")"
 against "$3" "$(sed -n 's/.*cname = "\([^"]*\)".*/\1/p' "$3")"
 # Symbol lines start with a space: " name@Base MINVER".
 against "$4" "$(sed -n 's/^ \([^@ ]*\)@.*/\1/p' "$4")"
