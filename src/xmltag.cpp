@@ -41,10 +41,22 @@
   do {                                                                         \
     if (G_LIKELY(expr)) {                                                      \
     } else {                                                                   \
-      g_return_if_fail_warning(G_LOG_DOMAIN, __func__, #expr);                 \
-      return (val);                                                            \
+      return refused<(val)>(__func__, #expr);                                  \
     }                                                                          \
   } while (0)
+
+namespace {
+
+/* The warning, and the value to return: reached by a tail call, so that
+ * the functions that refuse need no stack frame of their own for it. */
+template <gboolean kVal>
+__attribute__((noinline, cold)) gboolean refused(const char *func,
+                                                 const char *expr) {
+  g_return_if_fail_warning(G_LOG_DOMAIN, func, expr);
+  return kVal;
+}
+
+} // namespace
 
 namespace {
 
@@ -103,11 +115,14 @@ XMLTAG_INLINE SpareWriter spare_of(GString *str) {
   return {{str->str + str->len}, str->str + str->allocated_len - 1};
 }
 
-/* Gives up writing into the spare capacity, having committed nothing. The
- * call may have written there already, from the terminator on, if the
- * room held kSlack bytes (nothing is written before that test): the
- * terminator is put back, so that an input ending at it reads as it stood
- * when the call is made again by measuring. */
+/* Gives up writing a start tag into the spare capacity, having committed
+ * nothing. Its list is checked pair by pair as it is written, so a pair
+ * found inside the string may come after the opening and earlier pairs
+ * were written there, from the terminator on, which an input may end at
+ * (nothing is written before the room held kSlack bytes): the terminator
+ * is put back, so that the input reads as it stood when the call is made
+ * again by measuring. The other calls check their inputs before writing,
+ * and what they wrote past the text is overwritten when they measure. */
 XMLTAG_INLINE bool give_up(GString *str) {
   SpareWriter o = spare_of(str);
   if (o.room(0))
@@ -115,10 +130,13 @@ XMLTAG_INLINE bool give_up(GString *str) {
   return false;
 }
 
-/* Keeps what a SpareWriter wrote: one length and one terminator. */
-XMLTAG_INLINE void commit(GString *str, const SpareWriter &o) {
+/* Keeps what a SpareWriter of the string's text wrote: one length and one
+ * terminator. (The text's address is passed in: a store through the
+ * writer could, as far as the compiler knows, have changed str->str.) */
+XMLTAG_INLINE void commit(GString *str, const gchar *text,
+                          const SpareWriter &o) {
   *o.out = '\0';
-  str->len = static_cast<gsize>(o.out - str->str);
+  str->len = static_cast<gsize>(o.out - text);
 }
 
 /* Measures a piece, and keeps GLib's escaping of its value when the value
@@ -134,18 +152,12 @@ struct MeasuredWriter : ExactWriter {
 };
 
 /* Two spaces per level, width bytes: in the spare capacity, up to sixteen
- * levels in two stores of sixteen spaces. */
+ * levels in two stores of sixteen spaces; deeper levels are measured. */
 XMLTAG_INLINE bool put_indent(SpareWriter &o, gsize width) {
   constexpr gsize kStored = 2 * kLanes;
-  if (G_LIKELY(width <= kStored)) {
-    if (G_UNLIKELY(!o.room(kStored)))
-      return false;
-    std::memset(o.out, ' ', kStored);
-  } else {
-    if (G_UNLIKELY(!o.room(width)))
-      return false;
-    std::memset(o.out, ' ', width);
-  }
+  if (G_UNLIKELY(width > kStored || !o.room(kStored)))
+    return false;
+  std::memset(o.out, ' ', kStored);
   o.out += width;
   return true;
 }
@@ -189,19 +201,19 @@ bool put_value(MeasuredWriter &o, const gchar *text) {
 
 /* The name of a text element again, for its end tag: len bytes, the first
  * time written at first. In the spare capacity copied from there, sixteen
- * bytes at a time when it is no longer. */
+ * bytes at a time: the copy lies after the first, so the bytes a move
+ * reads past the name may be ones an earlier move wrote, never the name's
+ * own. */
 XMLTAG_INLINE bool put_again(SpareWriter &o, const gchar *, const gchar *first,
                              gsize len) {
-  if (G_LIKELY(len <= kLanes)) {
-    if (G_UNLIKELY(!o.room(kLanes)))
-      return false;
+  if (G_UNLIKELY(!o.room(len + kLanes)))
+    return false;
+  for (gsize i = 0;; i += kLanes) {
     gchar run[kLanes];
-    std::memcpy(run, first, kLanes);
-    std::memcpy(o.out, run, kLanes);
-  } else {
-    if (G_UNLIKELY(!o.room(len)))
-      return false;
-    std::memcpy(o.out, first, len);
+    std::memcpy(run, first + i, kLanes);
+    std::memcpy(o.out + i, run, kLanes);
+    if (i + kLanes >= len)
+      break;
   }
   o.out += len;
   return true;
@@ -364,7 +376,7 @@ template <typename Each> XMLTAG_INLINE bool any_pair(va_list args, Each each) {
 
 /* The start tag measured piece by piece (the opening, each attribute, the
  * finish), so that the string grows at the same pieces as ever. */
-__attribute__((noinline, cold)) void
+__attribute__((noinline, cold)) gboolean
 start_tag_measured(GString *str, const gchar *name, gint *depth,
                    gboolean close_tag, gboolean self_closing, gboolean newline,
                    va_list args) {
@@ -391,6 +403,9 @@ start_tag_measured(GString *str, const gchar *name, gint *depth,
         return true;
       });
   });
+  if (close_tag && !self_closing)
+    raise_depth(depth);
+  return TRUE;
 }
 
 __attribute__((noinline, cold)) void
@@ -402,32 +417,36 @@ attribute_measured(GString *str, const gchar *key, const gchar *value) {
            });
 }
 
-__attribute__((noinline, cold)) void
-finish_measured(GString *str, gboolean self_closing, gboolean newline) {
+__attribute__((noinline, cold)) void finish_measured(GString *str, gint *depth,
+                                                     gboolean self_closing,
+                                                     gboolean newline) {
   append_measured(str, [&](auto &o) {
     put_finish(o, self_closing, newline);
     return true;
   });
+  if (!self_closing)
+    raise_depth(depth);
 }
 
-__attribute__((noinline, cold)) void
+__attribute__((noinline, cold)) gboolean
 end_tag_measured(GString *str, const gchar *name, gint level) {
   write_to(str, inside_string(str, name), [&](GString *target) {
     append_measured(target,
                     [&](auto &o) { return put_end_tag(o, name, level); });
   });
+  return TRUE;
 }
 
-__attribute__((noinline, cold)) void text_element_measured(GString *str,
-                                                           const gchar *name,
-                                                           const gchar *text,
-                                                           gint level) {
+__attribute__((noinline, cold)) gboolean
+text_element_measured(GString *str, const gchar *name, const gchar *text,
+                      gint level) {
   write_to(str, inside_string(str, name) || inside_string(str, text),
            [&](GString *target) {
              append_measured(target, [&](auto &o) {
                return put_text_element(o, name, text, level);
              });
            });
+  return TRUE;
 }
 
 /* --- Straight into the spare capacity: what every call tries first. Each
@@ -436,13 +455,14 @@ __attribute__((noinline, cold)) void text_element_measured(GString *str,
  * then made again by measuring. --- */
 
 XMLTAG_INLINE bool start_tag_in_spare(GString *str, const gchar *name,
-                                      gint level, gboolean close_tag,
+                                      gint *depth, gboolean close_tag,
                                       gboolean self_closing, gboolean newline,
                                       va_list args) {
   if (inside_string(str, name))
     return false;
+  gchar *const text_of_str = str->str;
   SpareWriter o = spare_of(str);
-  if (!put_opening(o, name, level) ||
+  if (!put_opening(o, name, level_of(depth)) ||
       any_pair(args, [&](const gchar *key, const gchar *value) {
         return inside_string(str, key) || inside_string(str, value) ||
                !put_attribute(o, key, value);
@@ -450,7 +470,9 @@ XMLTAG_INLINE bool start_tag_in_spare(GString *str, const gchar *name,
     return give_up(str);
   if (close_tag)
     put_finish(o, self_closing, newline);
-  commit(str, o);
+  commit(str, text_of_str, o);
+  if (close_tag && !self_closing)
+    raise_depth(depth);
   return true;
 }
 
@@ -458,22 +480,24 @@ XMLTAG_INLINE bool attribute_in_spare(GString *str, const gchar *key,
                                       const gchar *value) {
   if (inside_string(str, key) || inside_string(str, value))
     return false;
+  gchar *const text_of_str = str->str;
   SpareWriter o = spare_of(str);
-  if (!o.room(0))
+  if (!o.room(0) || !put_attribute(o, key, value))
     return false;
-  if (!put_attribute(o, key, value))
-    return give_up(str);
-  commit(str, o);
+  commit(str, text_of_str, o);
   return true;
 }
 
-XMLTAG_INLINE bool finish_in_spare(GString *str, gboolean self_closing,
-                                   gboolean newline) {
+XMLTAG_INLINE bool finish_in_spare(GString *str, gint *depth,
+                                   gboolean self_closing, gboolean newline) {
+  gchar *const text_of_str = str->str;
   SpareWriter o = spare_of(str);
   if (!o.room(0))
     return false;
   put_finish(o, self_closing, newline);
-  commit(str, o);
+  commit(str, text_of_str, o);
+  if (!self_closing)
+    raise_depth(depth);
   return true;
 }
 
@@ -481,10 +505,11 @@ XMLTAG_INLINE bool end_tag_in_spare(GString *str, const gchar *name,
                                     gint level) {
   if (inside_string(str, name))
     return false;
+  gchar *const text_of_str = str->str;
   SpareWriter o = spare_of(str);
   if (!put_end_tag(o, name, level))
-    return give_up(str);
-  commit(str, o);
+    return false;
+  commit(str, text_of_str, o);
   return true;
 }
 
@@ -492,10 +517,11 @@ XMLTAG_INLINE bool text_element_in_spare(GString *str, const gchar *name,
                                          const gchar *text, gint level) {
   if (inside_string(str, name) || inside_string(str, text))
     return false;
+  gchar *const text_of_str = str->str;
   SpareWriter o = spare_of(str);
   if (!put_text_element(o, name, text, level))
-    return give_up(str);
-  commit(str, o);
+    return false;
+  commit(str, text_of_str, o);
   return true;
 }
 
@@ -516,18 +542,16 @@ XMLTAG_EXPORT gboolean xml_tag_start_element(GString *str, const gchar *name,
    * from its start when it must be measured. */
   va_list args;
   va_start(args, newline);
-  const bool written = start_tag_in_spare(str, name, level_of(depth), close_tag,
+  const bool written = start_tag_in_spare(str, name, depth, close_tag,
                                           self_closing, newline, args);
   va_end(args);
-  if (G_UNLIKELY(!written)) {
-    va_start(args, newline);
-    start_tag_measured(str, name, depth, close_tag, self_closing, newline,
-                       args);
-    va_end(args);
-  }
-  if (close_tag && !self_closing)
-    raise_depth(depth);
-  return TRUE;
+  if (G_LIKELY(written))
+    return TRUE;
+  va_start(args, newline);
+  const gboolean measured = start_tag_measured(str, name, depth, close_tag,
+                                               self_closing, newline, args);
+  va_end(args);
+  return measured;
 }
 
 XMLTAG_EXPORT void xml_tag_append_key_value_attribute(GString *str,
@@ -546,10 +570,8 @@ XMLTAG_EXPORT void xml_tag_append_end_element_tag(GString *str, gint *depth,
                                                   gboolean newline) {
   XMLTAG_RETURN_IF_FAIL(str);
 
-  if (G_UNLIKELY(!finish_in_spare(str, self_closing, newline)))
-    finish_measured(str, self_closing, newline);
-  if (!self_closing)
-    raise_depth(depth);
+  if (G_UNLIKELY(!finish_in_spare(str, depth, self_closing, newline)))
+    finish_measured(str, depth, self_closing, newline);
 }
 
 XMLTAG_EXPORT gboolean xml_tag_end_element(GString *str, const gchar *name,
@@ -560,9 +582,9 @@ XMLTAG_EXPORT gboolean xml_tag_end_element(GString *str, const gchar *name,
   if (depth != nullptr && !lower_depth(depth))
     return FALSE;
   const gint level = indent ? level_of(depth) : 0;
-  if (G_UNLIKELY(!end_tag_in_spare(str, name, level)))
-    end_tag_measured(str, name, level);
-  return TRUE;
+  if (G_LIKELY(end_tag_in_spare(str, name, level)))
+    return TRUE;
+  return end_tag_measured(str, name, level);
 }
 
 /* The same text as a start tag finished with ">", the escaped text and an
@@ -577,9 +599,9 @@ XMLTAG_EXPORT gboolean xml_tag_text_element(GString *str, const gchar *name,
     return FALSE;
 
   const gint level = level_of(depth);
-  if (G_UNLIKELY(!text_element_in_spare(str, name, text, level)))
-    text_element_measured(str, name, text, level);
-  return TRUE;
+  if (G_LIKELY(text_element_in_spare(str, name, text, level)))
+    return TRUE;
+  return text_element_measured(str, name, text, level);
 }
 
 } // extern "C"
