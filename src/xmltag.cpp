@@ -77,8 +77,8 @@ XMLTAG_INLINE gsize indent_width(gint level) {
 }
 
 XMLTAG_INLINE void raise_depth(gint *depth) {
-  if (depth != nullptr && *depth < G_MAXINT)
-    ++*depth;
+  if (depth != nullptr)
+    *depth += *depth != G_MAXINT;
 }
 
 /* Lowers the counter, never below G_MININT; returns whether it is still a
@@ -347,9 +347,11 @@ template <typename Layout> void append_measured(GString *str, Layout layout) {
  * call's inputs lies in str, with a scratch string of its own whose text is
  * then appended to str. Writing into str moves its buffer when it grows and
  * overwrites the terminator an input may share with it; the scratch string
- * leaves every input as it stood when the call began, at the price, in
- * that rare case, of a GString of its own (two allocations, and the
- * buffer's growth) and one copy of the output. */
+ * leaves every input as it stood when the call began, at a price in that
+ * rare case: g_string_new() allocates the GString (from GLib's slice
+ * allocator before GLib 2.76, with malloc since) and a 64-byte buffer,
+ * which grows like any string's when the output is longer, and the output
+ * is copied once more. */
 template <typename Write>
 void write_to(GString *str, bool inside, Write write) {
   GString *target = G_LIKELY(!inside) ? str : g_string_new(nullptr);
@@ -490,10 +492,13 @@ XMLTAG_INLINE bool attribute_in_spare(GString *str, const gchar *key,
 
 XMLTAG_INLINE bool finish_in_spare(GString *str, gint *depth,
                                    gboolean self_closing, gboolean newline) {
+  /* At most "/>\n", and the terminator after it: no room test of blocks,
+   * one of the bytes themselves. */
+  constexpr gsize kFinishMost = 3;
+  if (str->allocated_len - str->len <= kFinishMost)
+    return false;
   gchar *const text_of_str = str->str;
   SpareWriter o = spare_of(str);
-  if (!o.room(0))
-    return false;
   put_finish(o, self_closing, newline);
   commit(str, text_of_str, o);
   if (!self_closing)
