@@ -96,8 +96,8 @@ XMLTAG_INLINE const gchar *block_of(const gchar *p) {
 /* The lanes of a block that need a look of their own, as bits, lane 0
  * lowest: the terminator and the other bytes below 0x20, the five markup
  * characters, 7F and C2 (look()); or the terminator alone (nul()). Tab,
- * line feed and carriage return may be among the first (the walk copies
- * them); nothing else is.
+ * line feed and carriage return may be among the first, and with SSE2 '#'
+ * (the walk copies them); nothing else is.
  *
  * A block is read whole, from its first lane to its last, though the text
  * may start after its first lane and end before its last: the walk reads
@@ -129,9 +129,12 @@ XMLTAG_INLINE Bits look(Vector v, const gchar *) {
   /* Below 0x20: the unsigned minimum with 0x1f is the lane itself. */
   const __m128i below_space =
       _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1f)), v);
-  /* '&' and '\'' (0x26, 0x27) as one, '<' and '>' (0x3c, 0x3e) as one. */
+  /* '"', '&' and '\'' (0x22, 0x26, 0x27) as one, with '#' (0x23), which
+   * the walk copies: the four differ in bits 0 and 2 alone, and three
+   * compares would cost more than the rare '#'. '<' and '>' (0x3c, 0x3e)
+   * as one. */
   const __m128i m = below_space | is(v, 0x7f) | is(v, static_cast<char>(0xc2)) |
-                    is(v, '"') | is(v | _mm_set1_epi8(1), '\'') |
+                    is(v | _mm_set1_epi8(5), '\'') |
                     is(v | _mm_set1_epi8(2), '>');
   return static_cast<Bits>(_mm_movemask_epi8(m));
 }
@@ -500,6 +503,12 @@ XMLTAG_INLINE gsize escape_byte(Out &out, const gchar *p) {
       out.reference(c, 1);
     return 1;
   }
+#if defined(XMLTAG_ENGINE_SSE2)
+  if (c == '#') {
+    out.byte(static_cast<gchar>(c));
+    return 1;
+  }
+#endif
   out.markup(c);
   return 1;
 }
@@ -528,48 +537,69 @@ XMLTAG_INLINE gsize escape_lanes(Out &out, Vector v, const gchar *block,
   return from > kLanes ? 1 : 0;
 }
 
+/* The room a walk tests before each block: the most the block can write,
+ * and kSlack after it. */
+template <bool kEscape>
+constexpr gsize kWalkRoom = kEscape ? kBlockMost : kLanes;
+
 /* The one walk over a text: from text[0] to its terminator, in the aligned
  * blocks that hold it, written to out escaped (kEscape) or as it is. A
  * block with no lane to look at is handed on whole, and the whole blocks
  * after it as long as they need no look either; in a block with such
  * lanes, the runs between them are handed on and each such byte escaped,
  * up to the terminator. Returns false, having committed nothing, when out
- * has no room for a block. */
-template <bool kEscape, typename Out>
+ * has no room for a block. kRoomTested: the caller has tested the room
+ * for the first block (kWalkRoom) already.
+ *
+ * A walk that returns true leaves room for kWalkRoom less what its last
+ * block wrote: kSlack after a name, kLanes and kSlack after a value. */
+template <bool kEscape, bool kRoomTested = false, typename Out>
 XMLTAG_INLINE bool walk(Out &out, const gchar *text) {
   const auto classify = [](Vector v, const gchar *from) {
     return kEscape ? look(v, from) : nul(v, from);
   };
+  const auto room = [&] { return G_LIKELY(out.room(kWalkRoom<kEscape>)); };
   const gchar *block = block_of(text);
   gsize from = static_cast<gsize>(text - block);
+  if (!kRoomTested && !room())
+    return false;
   for (;;) {
-    if (G_UNLIKELY(!out.room(kEscape ? kBlockMost : kLanes)))
-      return false;
     const Vector v = load(block);
     const Bits bits = classify(v, block + from) & lanes_from(from);
     if (G_LIKELY(bits == 0)) {
       out.lanes(v, block, from, kLanes);
       from = 0;
       block += kLanes;
-      /* The block that needs a look is walked again by the loop above. */
-      for (gsize n = out.blocks(); n != 0; --n) {
-        const Vector whole = load(block);
-        if (classify(whole, block) != 0)
+      /* Two blocks a round; the block that needs a look is walked again
+       * by the loop. The second is read only once the first is known to
+       * hold no terminator. */
+      for (gsize n = out.blocks(); n >= 2; n -= 2) {
+        const Vector first = load(block);
+        if (classify(first, block) != 0)
           break;
-        out.block(whole, block);
-        block += kLanes;
+        const Vector second = load(block + kLanes);
+        if (classify(second, block + kLanes) != 0) {
+          out.block(first, block);
+          block += kLanes;
+          break;
+        }
+        out.block(first, block);
+        out.block(second, block + kLanes);
+        block += 2 * kLanes;
       }
-      continue;
+    } else {
+      const gsize at = first_lane(bits);
+      if (!kEscape || block[at] == '\0') {
+        out.lanes(v, block, from, at);
+        return true;
+      }
+      from = escape_lanes(out, v, block, from, bits);
+      if (from == kEnded)
+        return true;
+      block += kLanes;
     }
-    const gsize at = first_lane(bits);
-    if (!kEscape || block[at] == '\0') {
-      out.lanes(v, block, from, at);
-      return true;
-    }
-    from = escape_lanes(out, v, block, from, bits);
-    if (from == kEnded)
-      return true;
-    block += kLanes;
+    if (!room())
+      return false;
   }
 }
 

@@ -151,25 +151,35 @@ struct MeasuredWriter : ExactWriter {
   const Measure &measure;
 };
 
-/* Two spaces per level, width bytes: in the spare capacity, up to sixteen
- * levels in two stores of sixteen spaces; deeper levels are measured. */
-XMLTAG_INLINE bool put_indent(SpareWriter &o, gsize width) {
-  constexpr gsize kStored = 2 * kLanes;
-  if (G_UNLIKELY(width > kStored || !o.room(kStored)))
+/* Two spaces per level: in the spare capacity, up to sixteen levels in
+ * two stores of sixteen spaces, and deeper levels measured. The room is
+ * tested for the two bytes and the first block of the name that follow as
+ * well. */
+XMLTAG_INLINE bool put_indent(SpareWriter &o, gint level) {
+  constexpr guint kStoredLevels = kLanes;
+  constexpr gsize kStored = 2 * kStoredLevels;
+  gsize width = 0;
+  /* Levels 1 to 16 in one comparison; 0 and below are not indented. */
+  if (G_LIKELY(static_cast<guint>(level) - 1u < kStoredLevels))
+    width = 2 * static_cast<gsize>(level);
+  else if (level > 0)
+    return false;
+  if (G_UNLIKELY(!o.room(kStored + 2 + xmltag::engine::kWalkRoom<false>)))
     return false;
   std::memset(o.out, ' ', kStored);
   o.out += width;
   return true;
 }
 
-bool put_indent(ExactWriter &o, gsize width) {
+bool put_indent(ExactWriter &o, gint level) {
+  const gsize width = indent_width(level);
   std::memset(o.out, ' ', width);
   o.out += width;
   return true;
 }
 
-bool put_indent(Counter &o, gsize width) {
-  o.n += width;
+bool put_indent(Counter &o, gint level) {
+  o.n += indent_width(level);
   return true;
 }
 
@@ -203,10 +213,11 @@ bool put_value(MeasuredWriter &o, const gchar *text) {
  * time written at first. In the spare capacity copied from there, sixteen
  * bytes at a time: the copy lies after the first, so the bytes a move
  * reads past the name may be ones an earlier move wrote, never the name's
- * own. */
+ * own. It follows the value's walk and "</": a name of up to a block needs
+ * no test of its own (walk()). */
 XMLTAG_INLINE bool put_again(SpareWriter &o, const gchar *, const gchar *first,
                              gsize len) {
-  if (G_UNLIKELY(!o.room(len + kLanes)))
+  if (G_UNLIKELY(len > kLanes && !o.room(len + kLanes)))
     return false;
   for (gsize i = 0;; i += kLanes) {
     gchar run[kLanes];
@@ -243,17 +254,19 @@ XMLTAG_INLINE guint64 position(const Counter &o) {
 /* Indentation, "<" and the name. */
 template <typename Out>
 XMLTAG_INLINE bool put_opening(Out &o, const gchar *name, gint level) {
-  if (!put_indent(o, indent_width(level)))
+  if (!put_indent(o, level))
     return false;
   o.byte('<');
-  return walk<false>(o, name);
+  return walk<false, true>(o, name);
 }
 
 /* " key=\"escaped value\"" */
 template <typename Out>
 XMLTAG_INLINE bool put_attribute(Out &o, const gchar *key, const gchar *value) {
+  if (!o.room(1 + xmltag::engine::kWalkRoom<false>))
+    return false;
   o.byte(' ');
-  if (!walk<false>(o, key))
+  if (!walk<false, true>(o, key))
     return false;
   o.bytes("=\"", 2);
   if (!put_value(o, value))
@@ -276,10 +289,10 @@ XMLTAG_INLINE void put_finish(Out &o, gboolean self_closing, gboolean newline) {
 /* Indentation, "</", the name, ">" and the line end. */
 template <typename Out>
 XMLTAG_INLINE bool put_end_tag(Out &o, const gchar *name, gint level) {
-  if (!put_indent(o, indent_width(level)))
+  if (!put_indent(o, level))
     return false;
   o.bytes("</", 2);
-  if (!walk<false>(o, name))
+  if (!walk<false, true>(o, name))
     return false;
   o.bytes(">\n", 2);
   return true;
@@ -289,11 +302,11 @@ XMLTAG_INLINE bool put_end_tag(Out &o, const gchar *name, gint level) {
 template <typename Out>
 XMLTAG_INLINE bool put_text_element(Out &o, const gchar *name,
                                     const gchar *text, gint level) {
-  if (!put_indent(o, indent_width(level)))
+  if (!put_indent(o, level))
     return false;
   o.byte('<');
   const auto first = position(o);
-  if (!walk<false>(o, name))
+  if (!walk<false, true>(o, name))
     return false;
   const auto name_len = static_cast<gsize>(position(o) - first);
   o.byte('>');
@@ -484,7 +497,7 @@ XMLTAG_INLINE bool attribute_in_spare(GString *str, const gchar *key,
     return false;
   gchar *const text_of_str = str->str;
   SpareWriter o = spare_of(str);
-  if (!o.room(0) || !put_attribute(o, key, value))
+  if (!put_attribute(o, key, value))
     return false;
   commit(str, text_of_str, o);
   return true;
