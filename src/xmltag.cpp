@@ -183,6 +183,30 @@ bool put_indent(Counter &o, gint level) {
   return true;
 }
 
+/* The walks of the measuring writers, once each rather than inline in
+ * every piece: measuring is the rare case. */
+template <bool kEscape>
+__attribute__((noinline)) bool measured_walk(Counter &o, const gchar *text) {
+  return walk<kEscape>(o, text);
+}
+template <bool kEscape>
+__attribute__((noinline)) bool measured_walk(ExactWriter &o,
+                                             const gchar *text) {
+  return walk<kEscape>(o, text);
+}
+
+/* A name or key, as it is; in the spare capacity after a test of the room
+ * for its first block (put_indent(), put_attribute()). */
+XMLTAG_INLINE bool put_name(SpareWriter &o, const gchar *name) {
+  return walk<false, true>(o, name);
+}
+bool put_name(Counter &o, const gchar *name) {
+  return measured_walk<false>(o, name);
+}
+bool put_name(ExactWriter &o, const gchar *name) {
+  return measured_walk<false>(o, name);
+}
+
 /* An escaped value. In the spare capacity only under a GLib whose rule is
  * known; otherwise the value is measured, and under any other GLib, text
  * with anything but printable ASCII, tab, line feed and carriage return
@@ -195,7 +219,7 @@ XMLTAG_INLINE bool put_value(SpareWriter &o, const gchar *text) {
 bool put_value(Measure &o, const gchar *text) {
   if (xmltag::glib_rule_known() ||
       xmltag::plain_under_any_glib(text, std::strlen(text)))
-    return walk<true>(o, text);
+    return measured_walk<true>(o, text);
   o.copy = g_markup_escape_text(text, -1);
   o.copy_len = std::strlen(o.copy);
   o.n += o.copy_len;
@@ -204,7 +228,7 @@ bool put_value(Measure &o, const gchar *text) {
 
 bool put_value(MeasuredWriter &o, const gchar *text) {
   if (o.measure.copy == nullptr)
-    return walk<true>(o, text);
+    return measured_walk<true>(o, text);
   o.bytes(o.measure.copy, o.measure.copy_len);
   return true;
 }
@@ -257,7 +281,7 @@ XMLTAG_INLINE bool put_opening(Out &o, const gchar *name, gint level) {
   if (!put_indent(o, level))
     return false;
   o.byte('<');
-  return walk<false, true>(o, name);
+  return put_name(o, name);
 }
 
 /* " key=\"escaped value\"" */
@@ -266,7 +290,7 @@ XMLTAG_INLINE bool put_attribute(Out &o, const gchar *key, const gchar *value) {
   if (!o.room(1 + xmltag::engine::kWalkRoom<false>))
     return false;
   o.byte(' ');
-  if (!walk<false, true>(o, key))
+  if (!put_name(o, key))
     return false;
   o.bytes("=\"", 2);
   if (!put_value(o, value))
@@ -292,7 +316,7 @@ XMLTAG_INLINE bool put_end_tag(Out &o, const gchar *name, gint level) {
   if (!put_indent(o, level))
     return false;
   o.bytes("</", 2);
-  if (!walk<false, true>(o, name))
+  if (!put_name(o, name))
     return false;
   o.bytes(">\n", 2);
   return true;
@@ -306,7 +330,7 @@ XMLTAG_INLINE bool put_text_element(Out &o, const gchar *name,
     return false;
   o.byte('<');
   const auto first = position(o);
-  if (!walk<false, true>(o, name))
+  if (!put_name(o, name))
     return false;
   const auto name_len = static_cast<gsize>(position(o) - first);
   o.byte('>');
