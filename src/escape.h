@@ -396,11 +396,11 @@ struct SpareWriter : Writing {
     vst1q_u8(reinterpret_cast<guint8 *>(out), vqtbl1q_u8(v, index));
     (void)block;
 #elif defined(XMLTAG_ENGINE_SSE2)
-    /* SSE2 shifts lanes only by constants: the block goes through memory. */
+    /* SSE2 shifts lanes only by constants: the block goes through memory.
+     * The lanes read past it are stored past the run, where nothing is
+     * kept. */
     alignas(16) gchar shifted[2 * kLanes];
     _mm_store_si128(reinterpret_cast<__m128i *>(shifted), v);
-    _mm_store_si128(reinterpret_cast<__m128i *>(shifted + kLanes),
-                    _mm_setzero_si128());
     _mm_storeu_si128(
         reinterpret_cast<__m128i *>(out),
         _mm_loadu_si128(reinterpret_cast<const __m128i *>(shifted + from)));

@@ -56,10 +56,6 @@ __attribute__((noinline, cold)) gboolean refused(const char *func,
   return kVal;
 }
 
-} // namespace
-
-namespace {
-
 using xmltag::engine::Counter;
 using xmltag::engine::ExactWriter;
 using xmltag::engine::kLanes;
