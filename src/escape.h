@@ -105,7 +105,8 @@ XMLTAG_INLINE const gchar *block_of(const gchar *p) {
  * that holds its terminator, so every byte read lies on a page that holds
  * part of the text, and the lanes outside the text are masked off or come
  * after the terminator. AddressSanitizer would report those lanes as
- * outside the input, so the load alone is kept out of its instrumentation;
+ * outside the input, and ThreadSanitizer those of a freed neighbour as a
+ * use after free, so the load alone is kept out of their instrumentation;
  * the guard-page tests (tests/boundary_test.cpp) put every input against
  * unreadable memory on either side instead. Valgrind's memcheck lets the
  * load reach bytes no allocation holds (its partial loads), marks them
@@ -113,12 +114,14 @@ XMLTAG_INLINE const gchar *block_of(const gchar *p) {
  * compares, the mask and the count of trailing zeros: no decision of the
  * walk depends on a lane past the terminator. The portable classification
  * reads byte by byte and stops at the terminator. */
+#define XMLTAG_UNINSTRUMENTED                                                  \
+  __attribute__((no_sanitize_address, no_sanitize_thread))
 #if defined(XMLTAG_ENGINE_SSE2)
 using Bits = guint32;
 constexpr int kBitsPerLane = 1;
 using Vector = __m128i;
 
-__attribute__((no_sanitize_address)) inline Vector load(const gchar *block) {
+XMLTAG_UNINSTRUMENTED inline Vector load(const gchar *block) {
   return _mm_load_si128(reinterpret_cast<const __m128i *>(block));
 }
 
@@ -150,7 +153,7 @@ using Bits = guint64;
 constexpr int kBitsPerLane = 4;
 using Vector = uint8x16_t;
 
-__attribute__((no_sanitize_address)) inline Vector load(const gchar *block) {
+XMLTAG_UNINSTRUMENTED inline Vector load(const gchar *block) {
   return vld1q_u8(reinterpret_cast<const guint8 *>(block));
 }
 
@@ -383,17 +386,30 @@ constexpr gsize kSlack = 16;
 struct SpareWriter : Writing {
   gchar *end;
 
+  /* Constructors, not aggregates with a base: those are C++17, and a
+   * project that vendors the library may build it as C++14. */
+  XMLTAG_INLINE SpareWriter(gchar *at, gchar *last) : Writing{at}, end(last) {}
+
   XMLTAG_INLINE bool room(gsize n) const {
     return end - out >= static_cast<std::ptrdiff_t>(n + kSlack);
   }
   /* The lanes from..to of the block (to - from bytes) at out. */
   XMLTAG_INLINE void lanes(Vector v, const gchar *block, gsize from, gsize to) {
 #if defined(XMLTAG_ENGINE_NEON)
-    static constexpr guint8 kIota[16] = {0, 1, 2,  3,  4,  5,  6,  7,
-                                         8, 9, 10, 11, 12, 13, 14, 15};
-    const uint8x16_t index =
-        vaddq_u8(vld1q_u8(kIota), vdupq_n_u8(static_cast<guint8>(from)));
-    vst1q_u8(reinterpret_cast<guint8 *>(out), vqtbl1q_u8(v, index));
+    /* The lanes from `from` on, moved down by a lookup with the indices
+     * from, from + 1, ...: one row of a table per shift, which costs fewer
+     * instructions than making the row. */
+    struct Shifts {
+      guint8 index[kLanes][kLanes];
+      constexpr Shifts() : index{} {
+        for (gsize f = 0; f < kLanes; ++f)
+          for (gsize i = 0; i < kLanes; ++i)
+            index[f][i] = static_cast<guint8>(f + i);
+      }
+    };
+    static constexpr Shifts kShifts;
+    vst1q_u8(reinterpret_cast<guint8 *>(out),
+             vqtbl1q_u8(v, vld1q_u8(kShifts.index[from])));
     (void)block;
 #elif defined(XMLTAG_ENGINE_SSE2)
     /* SSE2 shifts lanes only by constants: the block goes through memory.
@@ -434,6 +450,7 @@ struct SpareWriter : Writing {
 
 /* Writes exactly the bytes a Counter measured, into room made for them. */
 struct ExactWriter : Writing {
+  XMLTAG_INLINE explicit ExactWriter(gchar *at) : Writing{at} {}
   XMLTAG_INLINE bool room(gsize) const {
     return true;
   }

@@ -73,8 +73,9 @@ XMLTAG_INLINE gsize indent_width(gint level) {
 }
 
 XMLTAG_INLINE void raise_depth(gint *depth) {
-  if (depth != nullptr)
-    *depth += *depth != G_MAXINT;
+  gint raised;
+  if (depth != nullptr && !__builtin_add_overflow(*depth, 1, &raised))
+    *depth = raised;
 }
 
 /* Lowers the counter, never below G_MININT; returns whether it is still a
@@ -108,7 +109,7 @@ XMLTAG_INLINE bool inside_string(const GString *str, const gchar *p) {
 /* Writes into the string's spare capacity, from its end to the last byte
  * of its buffer (which the terminator may take). */
 XMLTAG_INLINE SpareWriter spare_of(GString *str) {
-  return {{str->str + str->len}, str->str + str->allocated_len - 1};
+  return SpareWriter(str->str + str->len, str->str + str->allocated_len - 1);
 }
 
 /* Gives up writing a start tag into the spare capacity, having committed
@@ -145,6 +146,8 @@ struct Measure : Counter {
 /* Writes the piece its Measure measured. */
 struct MeasuredWriter : ExactWriter {
   const Measure &measure;
+
+  MeasuredWriter(gchar *at, const Measure &of) : ExactWriter(at), measure(of) {}
 };
 
 /* Two spaces per level: in the spare capacity, up to sixteen levels in
@@ -371,7 +374,7 @@ template <typename Layout> void append_measured(GString *str, Layout layout) {
    * extend() refuses like any other size that does not fit. */
   const gsize n =
       measure.n > G_MAXSIZE ? G_MAXSIZE : static_cast<gsize>(measure.n);
-  MeasuredWriter writer{{{extend(str, n)}}, measure};
+  MeasuredWriter writer(extend(str, n), measure);
   layout(writer);
   g_free(measure.copy);
 }

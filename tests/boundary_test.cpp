@@ -124,15 +124,15 @@ const GuardedCall kGuardedCalls[] = {
 const char *const kFillings[] = {
     "a", "&", "a\"b<", "\xc3\xa9", "\xe6\x97\xa5", "\xc2\x80<", "\x01"};
 
-// Every length from 0 to three blocks, against either guard, each input
-// of each function, in a string with room to spare and in one that must
-// first measure and grow: a read of one byte before an input or past its
-// terminator crashes the test.
+// Every length from 0 to five blocks (runs of whole blocks are read two at
+// a time), against either guard, each input of each function, in a string
+// with room to spare and in one that must first measure and grow: a read
+// of one byte before an input or past its terminator crashes the test.
 TEST(Boundaries, NoReadOutsideAnyInput) {
   GuardedPage page;
   for (const GuardedCall &c : kGuardedCalls)
     for (const char *filling : kFillings)
-      for (size_t len = 0; len <= 48; ++len)
+      for (size_t len = 0; len <= 80; ++len)
         for (bool at_end : {false, true})
           for (gsize room : {4096, 0}) {
             std::string in;
