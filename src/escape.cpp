@@ -1,4 +1,4 @@
-/* xmltag - the escaping engine's parts that run off the single pass.
+/* xmltag - the escaping engine's part that runs off the walk.
  *
  * SPDX-License-Identifier: MIT
  */
@@ -6,17 +6,6 @@
 #include "escape.h"
 
 namespace xmltag {
-
-/* Only needed when the spare capacity may be too short to escape straight
- * into it: near the end of the buffer, and for text longer than a sixth of
- * the spare room. */
-gsize escaped_length(const gchar *text, gsize len) {
-  engine::Counter counter;
-  engine::escape(counter, text, len);
-  return counter.added > G_MAXSIZE - len
-             ? G_MAXSIZE
-             : len + static_cast<gsize>(counter.added);
-}
 
 /* Only asked under a GLib whose rule is not known. */
 bool plain_under_any_glib(const gchar *text, gsize len) {

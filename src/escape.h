@@ -5,11 +5,13 @@
  *
  * Internal to the library. This header holds the rule and the test of the
  * running GLib against it, the one place that chooses how a block is
- * classified (SSE2, NEON or portable), the length of a text (inline on
- * AArch64), and the pass that writes, inline, since it runs inside the
- * single reservation of every piece that holds escaped text. escape.cpp
- * holds what runs off that pass: measuring the escaped length, and the
- * test of a text under a GLib whose rule is not known.
+ * classified (SSE2, NEON or portable), and the one walk over a text: it
+ * finds the text's end and the bytes that change together, block by
+ * block, and hands what it finds to a writer. The writers are here too:
+ * one that writes into spare capacity nobody measured, testing the room
+ * before every block; one that writes exactly what was measured; and one
+ * that measures. escape.cpp holds the test of a text under a GLib whose
+ * rule is not known.
  *
  * The rule, GLib's own since 2.59.2: the input is walked byte by byte and
  *  - '&', '<', '>', '\'' and '"' become "&amp;", "&lt;", "&gt;", "&apos;"
@@ -30,6 +32,7 @@
 
 #include <glib.h>
 
+#include <cstddef>
 #include <cstring>
 
 /* The one choice of how blocks are classified. XMLTAG_PORTABLE_ENGINE (the
@@ -47,6 +50,10 @@
 #else
 #define XMLTAG_ENGINE_PORTABLE 1
 #endif
+
+/* What every call runs: inline at -O2 as well, where GCC would otherwise
+ * keep the walk and the writers out of line (a call per value). */
+#define XMLTAG_INLINE inline __attribute__((always_inline))
 
 namespace xmltag {
 
@@ -81,10 +88,6 @@ inline bool glib_rule_known() {
          glib_minor_version <= 90;
 }
 
-/* The length the len bytes at text take escaped, or G_MAXSIZE if that
- * does not fit a gsize. text[len] must be readable (the terminator). */
-gsize escaped_length(const gchar *text, gsize len);
-
 /* Whether the len bytes at text are all printable ASCII, tab, line feed
  * or carriage return: what the library escapes itself under any GLib. */
 bool plain_under_any_glib(const gchar *text, gsize len);
@@ -93,51 +96,87 @@ namespace engine {
 
 constexpr gsize kLanes = 16;
 
+/* The block of kLanes bytes, aligned to kLanes, that holds p: it never
+ * crosses into another page. */
+XMLTAG_INLINE const gchar *block_of(const gchar *p) {
+  return reinterpret_cast<const gchar *>(reinterpret_cast<guintptr>(p) &
+                                         ~guintptr{kLanes - 1});
+}
+
 /* The lanes of a block that need a look of their own, as bits, lane 0
- * lowest: the five markup characters, the bytes below 0x20 and 7F, and C2.
- * Tab, line feed and carriage return may be among them (the caller copies
- * them); nothing else is. */
+ * lowest: the terminator and the other bytes below 0x20, the five markup
+ * characters, 7F and C2 (look()); or the terminator alone (nul()). Tab,
+ * line feed and carriage return may be among the first, and with SSE2 '#'
+ * (the walk copies them); nothing else is.
+ *
+ * A block is read whole, from its first lane to its last, though the text
+ * may start after its first lane and end before its last: the walk reads
+ * only the blocks from the one that holds the text's first byte to the one
+ * that holds its terminator, so every byte read lies on a page that holds
+ * part of the text, and the lanes outside the text are masked off or come
+ * after the terminator. AddressSanitizer would report those lanes as
+ * outside the input, and ThreadSanitizer those of a freed neighbour as a
+ * use after free, so the load alone is kept out of their instrumentation;
+ * the guard-page tests (tests/boundary_test.cpp) put every input against
+ * unreadable memory on either side instead. Valgrind's memcheck lets the
+ * load reach bytes no allocation holds (its partial loads), marks them
+ * undefined, and follows their definedness lane by lane through the
+ * compares, the mask and the count of trailing zeros: no decision of the
+ * walk depends on a lane past the terminator. The portable classification
+ * reads byte by byte and stops at the terminator. */
+#define XMLTAG_UNINSTRUMENTED                                                  \
+  __attribute__((no_sanitize_address, no_sanitize_thread))
 #if defined(XMLTAG_ENGINE_SSE2)
 using Bits = guint32;
 constexpr int kBitsPerLane = 1;
+using Vector = __m128i;
 
-inline Bits bits_of(__m128i m) {
-  return static_cast<Bits>(_mm_movemask_epi8(m));
+XMLTAG_UNINSTRUMENTED inline Vector load(const gchar *block) {
+  return _mm_load_si128(reinterpret_cast<const __m128i *>(block));
 }
 
-inline Bits look(__m128i v) {
+XMLTAG_INLINE Bits look(Vector v, const gchar *) {
   const auto is = [&](__m128i lanes, char c) {
     return _mm_cmpeq_epi8(lanes, _mm_set1_epi8(c));
   };
   /* Below 0x20: the unsigned minimum with 0x1f is the lane itself. */
   const __m128i below_space =
       _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1f)), v);
-  /* '&' and '\'' (0x26, 0x27) as one, '<' and '>' (0x3c, 0x3e) as one. */
+  /* '"', '&' and '\'' (0x22, 0x26, 0x27) as one, with '#' (0x23), which
+   * the walk copies: the four differ in bits 0 and 2 alone, and three
+   * compares would cost more than the rare '#'. '<' and '>' (0x3c, 0x3e)
+   * as one. */
   const __m128i m = below_space | is(v, 0x7f) | is(v, static_cast<char>(0xc2)) |
-                    is(v, '"') | is(v | _mm_set1_epi8(1), '\'') |
+                    is(v | _mm_set1_epi8(5), '\'') |
                     is(v | _mm_set1_epi8(2), '>');
-  return bits_of(m);
+  return static_cast<Bits>(_mm_movemask_epi8(m));
 }
 
-inline Bits look_at(const gchar *p) {
-  return look(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+XMLTAG_INLINE Bits nul(Vector v, const gchar *) {
+  return static_cast<Bits>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
 }
 #elif defined(XMLTAG_ENGINE_NEON)
 /* Four bits a lane: narrowing each lane to its middle four bits is the
  * cheapest way from a vector to a general register. */
 using Bits = guint64;
 constexpr int kBitsPerLane = 4;
+using Vector = uint8x16_t;
+
+XMLTAG_UNINSTRUMENTED inline Vector load(const gchar *block) {
+  return vld1q_u8(reinterpret_cast<const guint8 *>(block));
+}
+
+XMLTAG_INLINE Bits bits_of(uint8x16_t m) {
+  const uint8x8_t narrowed = vshrn_n_u16(vreinterpretq_u16_u8(m), 4);
+  return vget_lane_u64(vreinterpret_u64_u8(narrowed), 0);
+}
 
 /* One bit per group of bytes: the group's high nibbles in the first
  * table, its low nibbles in the second; a lane needs a look when its two
  * nibbles share a bit. Exact: tab, line feed and carriage return are not
  * looked at. */
-inline Bits bits_of(uint8x16_t m) {
-  const uint8x8_t narrowed = vshrn_n_u16(vreinterpretq_u16_u8(m), 4);
-  return vget_lane_u64(vreinterpret_u64_u8(narrowed), 0);
-}
-
-inline Bits look(uint8x16_t v) {
+XMLTAG_INLINE Bits look(Vector v, const gchar *) {
   enum : guint8 {
     kFirstControls = 1, /* 00 to 0F but tab, line feed, carriage return */
     kOtherControls = 2, /* 10 to 1F */
@@ -176,14 +215,20 @@ inline Bits look(uint8x16_t v) {
   return bits_of(vtstq_u8(high, low));
 }
 
-inline Bits look_at(const gchar *p) {
-  return look(vld1q_u8(reinterpret_cast<const guint8 *>(p)));
+XMLTAG_INLINE Bits nul(Vector v, const gchar *) {
+  return bits_of(vceqzq_u8(v));
 }
 #else
-/* One byte at a time through a table: plain, and the same on either byte
- * order. */
+/* One byte at a time through a table: plain, the same on either byte
+ * order, and never past the terminator. The block is not loaded; the
+ * lanes are read where they lie. */
 using Bits = guint32;
 constexpr int kBitsPerLane = 1;
+using Vector = const gchar *;
+
+inline Vector load(const gchar *block) {
+  return block;
+}
 
 struct LookTable {
   guint8 look[256];
@@ -196,60 +241,36 @@ struct LookTable {
   }
 };
 
-inline Bits look_at(const gchar *p) {
+/* The lanes from `from` on, up to the terminator. */
+inline Bits look(Vector block, const gchar *from) {
   static constexpr LookTable kTable;
   Bits bits = 0;
-  for (gsize i = 0; i < kLanes; ++i)
-    bits |= Bits{kTable.look[static_cast<guchar>(p[i])]} << i;
+  for (gsize i = static_cast<gsize>(from - block); i < kLanes; ++i) {
+    const auto c = static_cast<guchar>(block[i]);
+    bits |= Bits{kTable.look[c]} << i;
+    if (c == 0)
+      break;
+  }
   return bits;
+}
+
+inline Bits nul(Vector block, const gchar *from) {
+  for (gsize i = static_cast<gsize>(from - block); i < kLanes; ++i)
+    if (block[i] == '\0')
+      return Bits{1} << i;
+  return 0;
 }
 #endif
 
 /* The lowest lane whose bit is set. */
-inline gsize first_lane(Bits bits) {
+XMLTAG_INLINE gsize first_lane(Bits bits) {
   return static_cast<gsize>(__builtin_ctzll(bits)) / kBitsPerLane;
 }
 
 /* The bits of lanes n and above. */
-inline Bits lanes_from(gsize n) {
+XMLTAG_INLINE Bits lanes_from(gsize n) {
   return n >= kLanes ? Bits{0} : ~Bits{0} << (n * kBitsPerLane);
 }
-
-/* strlen(), inline on AArch64: names, keys and values are mostly shorter
- * than a block, and there a call to the C library's costs more than a
- * block does (the catalog takes 5 % fewer instructions). On x86-64 the C
- * library's is as cheap for short text and cheaper for long, so it stays.
- *
- * Reads whole aligned blocks, from the one holding text[0] to the one
- * holding the terminator: an aligned block never crosses into another
- * page, so every byte read past the terminator is on a page that holds
- * part of the text. AddressSanitizer would report those bytes as outside
- * the input, so this is kept out of its instrumentation; the guard-page
- * tests (tests/boundary_test.cpp) put every input against unreadable
- * memory on either side instead. */
-#if defined(XMLTAG_ENGINE_NEON)
-__attribute__((no_sanitize_address)) inline gsize length_of(const gchar *text) {
-  const auto address = reinterpret_cast<guintptr>(text);
-  const auto nul_bits = [](guintptr block) {
-    return bits_of(
-        vceqzq_u8(vld1q_u8(reinterpret_cast<const guint8 *>(block))));
-  };
-  guintptr block = address & ~guintptr{kLanes - 1};
-  const Bits first = nul_bits(block) >> ((address - block) * kBitsPerLane);
-  if (G_LIKELY(first != 0))
-    return first_lane(first);
-  Bits nul;
-  do {
-    block += kLanes;
-    nul = nul_bits(block);
-  } while (nul == 0);
-  return static_cast<gsize>(block - address) + first_lane(nul);
-}
-#else
-inline gsize length_of(const gchar *text) {
-  return std::strlen(text);
-}
-#endif
 
 /* Up to fifteen bytes, inline, in two overlapping moves rather than
  * through a call.
@@ -262,7 +283,7 @@ inline gsize length_of(const gchar *text) {
 #pragma GCC diagnostic ignored "-Wrestrict"
 #pragma GCC diagnostic ignored "-Warray-bounds"
 #endif
-inline void put_short(gchar *out, const gchar *bytes, gsize n) {
+XMLTAG_INLINE void put_short(gchar *out, const gchar *bytes, gsize n) {
   if (n >= 8) {
     guint64 head, tail;
     std::memcpy(&head, bytes, 8);
@@ -275,15 +296,20 @@ inline void put_short(gchar *out, const gchar *bytes, gsize n) {
     std::memcpy(&tail, bytes + n - 4, 4);
     std::memcpy(out, &head, 4);
     std::memcpy(out + n - 4, &tail, 4);
-  } else {
-    for (gsize i = 0; i < n; ++i)
-      out[i] = bytes[i];
+  } else if (n >= 2) {
+    guint16 head, tail;
+    std::memcpy(&head, bytes, 2);
+    std::memcpy(&tail, bytes + n - 2, 2);
+    std::memcpy(out, &head, 2);
+    std::memcpy(out + n - 2, &tail, 2);
+  } else if (n == 1) {
+    *out = *bytes;
   }
 }
 
 /* Most pieces are a few bytes long: those go through put_short(), longer
  * ones through a call. */
-inline gchar *put(gchar *out, const gchar *bytes, gsize n) {
+XMLTAG_INLINE gchar *put(gchar *out, const gchar *bytes, gsize n) {
   if (n <= kLanes)
     put_short(out, bytes, n);
   else
@@ -300,7 +326,7 @@ struct Entity {
   char text[7];
 };
 
-inline const Entity &entity(guchar c) {
+XMLTAG_INLINE const Entity &entity(guchar c) {
   static constexpr Entity kAmp{5, "&amp;"}, kLt{4, "&lt;"}, kGt{4, "&gt;"},
       kApos{6, "&apos;"}, kQuot{6, "&quot;"};
   switch (c) {
@@ -317,21 +343,15 @@ inline const Entity &entity(guchar c) {
   }
 }
 
-/* Writes the escaped text. Room for kWidest bytes per input byte is the
- * caller's to provide. */
-struct Writer {
+/* What the writers share: the bytes that change, written at out. */
+struct Writing {
   gchar *out;
 
-  void block(const gchar *bytes) {
-    std::memcpy(out, bytes, kLanes);
-    out += kLanes;
+  XMLTAG_INLINE void byte(gchar c) {
+    *out++ = c;
   }
-  void copy(const gchar *bytes, gsize n) {
-    put_short(out, bytes, n);
-    out += n;
-  }
-  void byte(guchar c) {
-    *out++ = static_cast<gchar>(c);
+  XMLTAG_INLINE void bytes(const gchar *text, gsize n) {
+    out = put(out, text, n);
   }
   void markup(guchar c) {
     /* Two overlapping four-byte moves write the four to six bytes exactly. */
@@ -358,27 +378,141 @@ struct Writer {
   }
 };
 
-/* Counts what escaping adds to the input's length. In 64 bits, so that no
- * 32-bit sum can wrap: a byte adds at most five. */
-struct Counter {
-  guint64 added = 0;
+/* The most a walk writes for one block: six bytes a lane, and the sixteen
+ * bytes a run is stored in (the walk's own slack). */
+constexpr gsize kBlockMost = kLanes * kWidest + kLanes;
+/* The fixed markup a piece may write between two tests of the room: what
+ * follows a name or a value up to the next test or the end ("\">", "/>\n",
+ * ">\n", "</" and the like). */
+constexpr gsize kSlack = 16;
 
-  void block(const gchar *) {}
-  void copy(const gchar *, gsize) {}
-  void byte(guchar) {}
-  void markup(guchar c) {
-    added += entity(c).len - 1u;
+/* Writes into spare capacity that was not measured: before each block, and
+ * before each run of fixed markup longer than kSlack, room() tests that
+ * the most it can write, and kSlack after it, fit before end, the last
+ * byte of the buffer (the terminator's). Runs are stored sixteen bytes at
+ * a time, and whatever lies past the written bytes is left to be
+ * overwritten or not committed. When a test fails, nothing has been
+ * committed: the caller falls back to measuring. */
+struct SpareWriter : Writing {
+  gchar *end;
+
+  /* Constructors, not aggregates with a base: those are C++17, and a
+   * project that vendors the library may build it as C++14. */
+  XMLTAG_INLINE SpareWriter(gchar *at, gchar *last) : Writing{at}, end(last) {}
+
+  XMLTAG_INLINE bool room(gsize n) const {
+    return end - out >= static_cast<std::ptrdiff_t>(n + kSlack);
   }
-  void reference(guchar c, gsize taken) {
-    added += (c >= 0x10 ? 6u : 5u) - taken;
+  /* The lanes from..to of the block (to - from bytes) at out. */
+  XMLTAG_INLINE void lanes(Vector v, const gchar *block, gsize from, gsize to) {
+#if defined(XMLTAG_ENGINE_NEON)
+    /* The lanes from `from` on, moved down by a lookup with the indices
+     * from, from + 1, ...: one row of a table per shift, which costs fewer
+     * instructions than making the row. */
+    struct Shifts {
+      guint8 index[kLanes][kLanes];
+      constexpr Shifts() : index{} {
+        for (gsize f = 0; f < kLanes; ++f)
+          for (gsize i = 0; i < kLanes; ++i)
+            index[f][i] = static_cast<guint8>(f + i);
+      }
+    };
+    static constexpr Shifts kShifts;
+    vst1q_u8(reinterpret_cast<guint8 *>(out),
+             vqtbl1q_u8(v, vld1q_u8(kShifts.index[from])));
+    (void)block;
+#elif defined(XMLTAG_ENGINE_SSE2)
+    /* SSE2 shifts lanes only by constants: the block goes through memory.
+     * The lanes read past it are stored past the run, where nothing is
+     * kept. */
+    alignas(16) gchar shifted[2 * kLanes];
+    _mm_store_si128(reinterpret_cast<__m128i *>(shifted), v);
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i *>(out),
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(shifted + from)));
+    (void)block;
+#else
+    (void)v;
+    put_short(out, block + from, to - from);
+#endif
+    out += to - from;
+  }
+  /* How many whole blocks of sixteen bytes fit, kSlack left after them. */
+  XMLTAG_INLINE gsize blocks() const {
+    const std::ptrdiff_t left = end - out - static_cast<std::ptrdiff_t>(kSlack);
+    return left > 0 ? static_cast<gsize>(left) / kLanes : 0;
+  }
+  /* A whole block, all sixteen lanes, that needs no look. */
+  XMLTAG_INLINE void block(Vector v, const gchar *bytes) {
+#if defined(XMLTAG_ENGINE_NEON)
+    vst1q_u8(reinterpret_cast<guint8 *>(out), v);
+    (void)bytes;
+#elif defined(XMLTAG_ENGINE_SSE2)
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), v);
+    (void)bytes;
+#else
+    (void)v;
+    std::memcpy(out, bytes, kLanes);
+#endif
+    out += kLanes;
   }
 };
 
-/* Escapes the byte at p, one that needs a look, and returns how many bytes
- * it took: two for a C2 pair, one otherwise. p[1] is read only after C2,
- * and is then inside the text or its end (a terminator or, for short text,
- * padding that is not 80 to 9F). */
-template <typename Out> inline gsize escape_byte(Out &out, const gchar *p) {
+/* Writes exactly the bytes a Counter measured, into room made for them. */
+struct ExactWriter : Writing {
+  XMLTAG_INLINE explicit ExactWriter(gchar *at) : Writing{at} {}
+  XMLTAG_INLINE bool room(gsize) const {
+    return true;
+  }
+  XMLTAG_INLINE void lanes(Vector, const gchar *block, gsize from, gsize to) {
+    out = put(out, block + from, to - from);
+  }
+  XMLTAG_INLINE gsize blocks() const {
+    return G_MAXSIZE;
+  }
+  XMLTAG_INLINE void block(Vector, const gchar *bytes) {
+    std::memcpy(out, bytes, kLanes);
+    out += kLanes;
+  }
+};
+
+/* Counts the bytes the writers would write. In 64 bits, so that no 32-bit
+ * sum can wrap: a byte adds at most five. */
+struct Counter {
+  guint64 n = 0;
+
+  XMLTAG_INLINE bool room(gsize) const {
+    return true;
+  }
+  XMLTAG_INLINE void lanes(Vector, const gchar *, gsize from, gsize to) {
+    n += to - from;
+  }
+  XMLTAG_INLINE gsize blocks() const {
+    return G_MAXSIZE;
+  }
+  XMLTAG_INLINE void block(Vector, const gchar *) {
+    n += kLanes;
+  }
+  XMLTAG_INLINE void byte(gchar) {
+    ++n;
+  }
+  XMLTAG_INLINE void bytes(const gchar *, gsize len) {
+    n += len;
+  }
+  void markup(guchar c) {
+    n += entity(c).len;
+  }
+  void reference(guchar c, gsize) {
+    n += c >= 0x10 ? 6u : 5u;
+  }
+};
+
+/* Escapes the byte at p, one that needs a look and is not the terminator,
+ * and returns how many bytes it took: two for a C2 pair, one otherwise.
+ * p[1] is read only after C2, and is then inside the text or its
+ * terminator. */
+template <typename Out>
+XMLTAG_INLINE gsize escape_byte(Out &out, const gchar *p) {
   const auto c = static_cast<guchar>(p[0]);
   if (c == 0xc2) {
     const auto next = static_cast<guchar>(p[1]);
@@ -386,96 +520,117 @@ template <typename Out> inline gsize escape_byte(Out &out, const gchar *p) {
       out.reference(next, 2);
       return 2;
     }
-    out.byte(c);
+    out.byte(static_cast<gchar>(c));
     return 1;
   }
   if (c < 0x20 || c == 0x7f) {
     if (c == '\t' || c == '\n' || c == '\r')
-      out.byte(c);
+      out.byte(static_cast<gchar>(c));
     else
       out.reference(c, 1);
     return 1;
   }
+#if defined(XMLTAG_ENGINE_SSE2)
+  if (c == '#') {
+    out.byte(static_cast<gchar>(c));
+    return 1;
+  }
+#endif
   out.markup(c);
   return 1;
 }
 
-/* The block at src + base, from src + pos on (pos >= base), up to
- * src + end (at most a block past base), whose lanes in `look` need a
- * look: written, and returns where the next block starts, one past end
- * when a C2 pair took the byte after it. */
+/* The block at `block` from lane `from` on, of which the lanes in `bits`
+ * need a look, the first of them not the terminator: the runs between
+ * them handed on and each such byte escaped, up to the terminator or the
+ * block's end. Returns where the walk goes on in the next block (lane 0,
+ * or lane 1 when a C2 pair in the last lane took the next block's first
+ * byte), or kEnded. */
+constexpr gsize kEnded = ~gsize{0};
+
 template <typename Out>
-inline gsize escape_lanes(Out &out, const gchar *src, gsize pos, gsize base,
-                          Bits look, gsize end) {
+XMLTAG_INLINE gsize escape_lanes(Out &out, Vector v, const gchar *block,
+                                 gsize from, Bits bits) {
   do {
-    const gsize at = base + first_lane(look);
-    out.copy(src + pos, at - pos);
-    pos = at + escape_byte(out, src + at);
-    look &= lanes_from(pos - base);
-  } while (look != 0);
-  if (pos < end) {
-    out.copy(src + pos, end - pos);
-    pos = end;
-  }
-  return pos;
+    const gsize at = first_lane(bits);
+    out.lanes(v, block, from, at);
+    if (block[at] == '\0')
+      return kEnded;
+    from = at + escape_byte(out, block + at);
+    bits &= lanes_from(from);
+  } while (bits != 0);
+  if (from < kLanes)
+    out.lanes(v, block, from, kLanes);
+  return from > kLanes ? 1 : 0;
 }
 
-/* Text shorter than a block, walked as one block copied to the start of a
- * buffer of spaces: every lane past the text is plain, and a C2 at its end
- * meets a space, as it would meet the terminator. (Classifying the text in
- * place, from two overlapping loads, measured no cheaper.) Empty text, as
- * in an empty attribute value, costs nothing. */
-template <typename Out>
-inline void escape_short(Out &out, const gchar *text, gsize len) {
-  gchar padded[kLanes + 1];
-  std::memset(padded, ' ', sizeof padded);
-  put_short(padded, text, len);
-  const Bits look = look_at(padded);
-  if (G_LIKELY(look == 0))
-    out.copy(text, len);
-  else
-    escape_lanes(out, padded, 0, 0, look, len);
-}
+/* The room a walk tests before each block: the most the block can write,
+ * and kSlack after it. */
+template <bool kEscape>
+constexpr gsize kWalkRoom = kEscape ? kBlockMost : kLanes;
 
-/* Escapes the len bytes at text into out; text[len] must be readable. */
-template <typename Out>
-inline void escape(Out &out, const gchar *text, gsize len) {
-  if (len < kLanes) {
-    escape_short(out, text, len);
-    return;
-  }
-  gsize pos = 0;
-  const gsize last = len - kLanes;
-  while (pos <= last) {
-    const Bits look = look_at(text + pos);
-    if (G_LIKELY(look == 0)) {
-      out.block(text + pos);
-      pos += kLanes;
+/* The one walk over a text: from text[0] to its terminator, in the aligned
+ * blocks that hold it, written to out escaped (kEscape) or as it is. A
+ * block with no lane to look at is handed on whole, and the whole blocks
+ * after it as long as they need no look either; in a block with such
+ * lanes, the runs between them are handed on and each such byte escaped,
+ * up to the terminator. Returns false, having committed nothing, when out
+ * has no room for a block. kRoomTested: the caller has tested the room
+ * for the first block (kWalkRoom) already.
+ *
+ * A walk that returns true leaves room for kWalkRoom less what its last
+ * block wrote: kSlack after a name, kLanes and kSlack after a value. */
+template <bool kEscape, bool kRoomTested = false, typename Out>
+XMLTAG_INLINE bool walk(Out &out, const gchar *text) {
+  const auto classify = [](Vector v, const gchar *from) {
+    return kEscape ? look(v, from) : nul(v, from);
+  };
+  const auto room = [&] { return G_LIKELY(out.room(kWalkRoom<kEscape>)); };
+  const gchar *block = block_of(text);
+  gsize from = static_cast<gsize>(text - block);
+  if (!kRoomTested && !room())
+    return false;
+  for (;;) {
+    const Vector v = load(block);
+    const Bits bits = classify(v, block + from) & lanes_from(from);
+    if (G_LIKELY(bits == 0)) {
+      out.lanes(v, block, from, kLanes);
+      from = 0;
+      block += kLanes;
+      /* Two blocks a round; the block that needs a look is walked again
+       * by the loop. The second is read only once the first is known to
+       * hold no terminator. */
+      for (gsize n = out.blocks(); n >= 2; n -= 2) {
+        const Vector first = load(block);
+        if (classify(first, block) != 0)
+          break;
+        const Vector second = load(block + kLanes);
+        if (classify(second, block + kLanes) != 0) {
+          out.block(first, block);
+          block += kLanes;
+          break;
+        }
+        out.block(first, block);
+        out.block(second, block + kLanes);
+        block += 2 * kLanes;
+      }
     } else {
-      pos = escape_lanes(out, text, pos, pos, look, pos + kLanes);
+      const gsize at = first_lane(bits);
+      if (!kEscape || block[at] == '\0') {
+        out.lanes(v, block, from, at);
+        return true;
+      }
+      from = escape_lanes(out, v, block, from, bits);
+      if (from == kEnded)
+        return true;
+      block += kLanes;
     }
-  }
-  if (pos < len) {
-    /* The block that ends with the text: only its lanes from pos on. */
-    const Bits look = look_at(text + last) & lanes_from(pos - last);
-    if (G_LIKELY(look == 0))
-      out.copy(text + pos, len - pos);
-    else
-      escape_lanes(out, text, pos, last, look, len);
+    if (!room())
+      return false;
   }
 }
 
 } // namespace engine
-
-/* Writes the len bytes at text escaped, at out, in one pass, and returns
- * the end: out has room for kWidest bytes per input byte, and text[len]
- * is readable. */
-inline gchar *escape(gchar *out, const gchar *text, gsize len) {
-  engine::Writer writer{out};
-  engine::escape(writer, text, len);
-  return writer.out;
-}
-
 } // namespace xmltag
 
 #endif /* XMLTAG_ESCAPE_H */

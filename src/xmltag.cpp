@@ -37,62 +37,57 @@
   do {                                                                         \
     if (G_LIKELY(expr)) {                                                      \
     } else {                                                                   \
-      g_return_if_fail_warning(G_LOG_DOMAIN, __func__, #expr);                 \
-      return (val);                                                            \
+      return refused<(val)>(__func__, #expr);                                  \
     }                                                                          \
   } while (0)
 
 namespace {
 
-using xmltag::engine::put;
+/* The warning, and the value to return: reached by a tail call, so that
+ * the functions that refuse need no stack frame of their own for it. */
+template <gboolean kVal>
+__attribute__((noinline, cold)) gboolean refused(const char *func,
+                                                 const char *expr) {
+  g_return_if_fail_warning(G_LOG_DOMAIN, func, expr);
+  return kVal;
+}
+
+using xmltag::engine::Counter;
+using xmltag::engine::ExactWriter;
+using xmltag::engine::kLanes;
+using xmltag::engine::SpareWriter;
+using xmltag::engine::walk;
 
 /* Two spaces per level must fit a gint; deeper levels are not indented,
  * which is what doubling the level in 32-bit arithmetic would give. */
 constexpr gint kMaxIndentLevel = G_MAXINT / 2;
 
-gsize indent_width(gint level) {
+XMLTAG_INLINE gsize indent_width(gint level) {
   if (level <= 0 || level > kMaxIndentLevel)
     return 0;
   return 2 * static_cast<gsize>(level);
 }
 
-/* a + b + ..., or G_MAXSIZE when the sum does not fit a gsize: no string
- * can grow by that much, so extend() refuses it like any other size that
- * does not fit. */
-gsize size_sum(gsize a) {
-  return a;
-}
-template <typename... Sizes> gsize size_sum(gsize a, gsize b, Sizes... rest) {
-  gsize sum;
-  if (G_UNLIKELY(!g_size_checked_add(&sum, a, b)))
-    return G_MAXSIZE;
-  return size_sum(sum, static_cast<gsize>(rest)...);
+XMLTAG_INLINE void raise_depth(gint *depth) {
+  gint raised;
+  if (depth != nullptr && !__builtin_add_overflow(*depth, 1, &raised))
+    *depth = raised;
 }
 
-/* Makes room for n more bytes at the end of the string, NUL-terminated
- * after them, and returns where they start. Like GLib's inline appenders it
- * writes into the spare capacity when there is enough, and otherwise lets
- * g_string_set_size() grow the buffer as GLib always does. A string that
- * cannot grow by n bytes and keep its terminator is a fatal error, as it is
- * in GLib's own appenders; the check is made here, whatever GLib release the
- * program runs with. */
-__attribute__((noinline, cold)) gchar *grow(GString *str, gsize n) {
-  const gsize old_len = str->len;
-  if (G_UNLIKELY(n > G_MAXSIZE - old_len - 1))
-    g_error("adding %" G_GSIZE_FORMAT " to string would overflow", n);
-  g_string_set_size(str, old_len + n);
-  return str->str + old_len;
+/* Lowers the counter, never below G_MININT; returns whether it is still a
+ * valid depth, that is 0 or more. */
+XMLTAG_INLINE bool lower_depth(gint *depth) {
+  if (*depth > G_MININT)
+    --*depth;
+  return *depth >= 0;
 }
 
-/* The common case inline, and growing out of line, so that a call that
- * fits needs no stack frame for it. */
-inline gchar *extend(GString *str, gsize n) {
-  const gsize old_len = str->len;
-  if (G_UNLIKELY(n >= str->allocated_len - old_len))
-    return grow(str, n);
-  str->len = old_len + n;
-  str->str[str->len] = '\0';
-  return str->str + old_len;
+XMLTAG_INLINE bool depth_refused(const gint *depth) {
+  return depth != nullptr && *depth < 0;
+}
+
+XMLTAG_INLINE gint level_of(const gint *depth) {
+  return depth != nullptr ? *depth : 0;
 }
 
 /* Whether p points into the string's text or at its terminator, the range
@@ -100,18 +95,295 @@ inline gchar *extend(GString *str, gsize n) {
  * itself: such an input must be read as it stood when the call began, and
  * writing into the string would overwrite or move it. One comparison: below
  * the buffer the distance wraps to more than any string's length. */
-bool inside_string(const GString *str, const gchar *p) {
+XMLTAG_INLINE bool inside_string(const GString *str, const gchar *p) {
   return reinterpret_cast<guintptr>(p) - reinterpret_cast<guintptr>(str->str) <=
          str->len;
+}
+
+/* --- The writers' parts that differ, for the layout below. --- */
+
+/* Writes into the string's spare capacity, from its end to the last byte
+ * of its buffer (which the terminator may take). */
+XMLTAG_INLINE SpareWriter spare_of(GString *str) {
+  return SpareWriter(str->str + str->len, str->str + str->allocated_len - 1);
+}
+
+/* Gives up writing a start tag into the spare capacity, having committed
+ * nothing. Its list is checked pair by pair as it is written, so a pair
+ * found inside the string may come after the opening and earlier pairs
+ * were written there, from the terminator on, which an input may end at
+ * (nothing is written before the room held kSlack bytes): the terminator
+ * is put back, so that the input reads as it stood when the call is made
+ * again by measuring. The other calls check their inputs before writing,
+ * and what they wrote past the text is overwritten when they measure. */
+XMLTAG_INLINE bool give_up(GString *str) {
+  SpareWriter o = spare_of(str);
+  if (o.room(0))
+    *o.out = '\0';
+  return false;
+}
+
+/* Keeps what a SpareWriter of the string's text wrote: one length and one
+ * terminator. (The text's address is passed in: a store through the
+ * writer could, as far as the compiler knows, have changed str->str.) */
+XMLTAG_INLINE void commit(GString *str, const gchar *text,
+                          const SpareWriter &o) {
+  *o.out = '\0';
+  str->len = static_cast<gsize>(o.out - text);
+}
+
+/* Measures a piece, and keeps GLib's escaping of its value when the value
+ * goes through GLib (a piece holds one value at most). */
+struct Measure : Counter {
+  gchar *copy = nullptr;
+  gsize copy_len = 0;
+};
+
+/* Writes the piece its Measure measured. */
+struct MeasuredWriter : ExactWriter {
+  const Measure &measure;
+
+  MeasuredWriter(gchar *at, const Measure &of) : ExactWriter(at), measure(of) {}
+};
+
+/* Two spaces per level: in the spare capacity, up to sixteen levels in
+ * two stores of sixteen spaces, and deeper levels measured. The room is
+ * tested for the two bytes and the first block of the name that follow as
+ * well. */
+XMLTAG_INLINE bool put_indent(SpareWriter &o, gint level) {
+  constexpr guint kStoredLevels = kLanes;
+  constexpr gsize kStored = 2 * kStoredLevels;
+  gsize width = 0;
+  /* Levels 1 to 16 in one comparison; 0 and below are not indented. */
+  if (G_LIKELY(static_cast<guint>(level) - 1u < kStoredLevels))
+    width = 2 * static_cast<gsize>(level);
+  else if (level > 0)
+    return false;
+  if (G_UNLIKELY(!o.room(kStored + 2 + xmltag::engine::kWalkRoom<false>)))
+    return false;
+  std::memset(o.out, ' ', kStored);
+  o.out += width;
+  return true;
+}
+
+bool put_indent(ExactWriter &o, gint level) {
+  const gsize width = indent_width(level);
+  std::memset(o.out, ' ', width);
+  o.out += width;
+  return true;
+}
+
+bool put_indent(Counter &o, gint level) {
+  o.n += indent_width(level);
+  return true;
+}
+
+/* The walks of the measuring writers, once each rather than inline in
+ * every piece: measuring is the rare case. */
+template <bool kEscape>
+__attribute__((noinline)) bool measured_walk(Counter &o, const gchar *text) {
+  return walk<kEscape>(o, text);
+}
+template <bool kEscape>
+__attribute__((noinline)) bool measured_walk(ExactWriter &o,
+                                             const gchar *text) {
+  return walk<kEscape>(o, text);
+}
+
+/* A name or key, as it is; in the spare capacity after a test of the room
+ * for its first block (put_indent(), put_attribute()). */
+XMLTAG_INLINE bool put_name(SpareWriter &o, const gchar *name) {
+  return walk<false, true>(o, name);
+}
+bool put_name(Counter &o, const gchar *name) {
+  return measured_walk<false>(o, name);
+}
+bool put_name(ExactWriter &o, const gchar *name) {
+  return measured_walk<false>(o, name);
+}
+
+/* An escaped value. In the spare capacity only under a GLib whose rule is
+ * known; otherwise the value is measured, and under any other GLib, text
+ * with anything but printable ASCII, tab, line feed and carriage return
+ * goes whole through g_markup_escape_text(), over the NUL-terminated
+ * string, so that GLib keeps the last word on what it treats specially. */
+XMLTAG_INLINE bool put_value(SpareWriter &o, const gchar *text) {
+  return xmltag::glib_rule_known() && walk<true>(o, text);
+}
+
+bool put_value(Measure &o, const gchar *text) {
+  if (xmltag::glib_rule_known() ||
+      xmltag::plain_under_any_glib(text, std::strlen(text)))
+    return measured_walk<true>(o, text);
+  o.copy = g_markup_escape_text(text, -1);
+  o.copy_len = std::strlen(o.copy);
+  o.n += o.copy_len;
+  return true;
+}
+
+bool put_value(MeasuredWriter &o, const gchar *text) {
+  if (o.measure.copy == nullptr)
+    return measured_walk<true>(o, text);
+  o.bytes(o.measure.copy, o.measure.copy_len);
+  return true;
+}
+
+/* The name of a text element again, for its end tag: len bytes, the first
+ * time written at first. In the spare capacity copied from there, sixteen
+ * bytes at a time: the copy lies after the first, so the bytes a move
+ * reads past the name may be ones an earlier move wrote, never the name's
+ * own. It follows the value's walk and "</": a name of up to a block needs
+ * no test of its own (walk()). */
+XMLTAG_INLINE bool put_again(SpareWriter &o, const gchar *, const gchar *first,
+                             gsize len) {
+  if (G_UNLIKELY(len > kLanes && !o.room(len + kLanes)))
+    return false;
+  for (gsize i = 0;; i += kLanes) {
+    gchar run[kLanes];
+    std::memcpy(run, first + i, kLanes);
+    std::memcpy(o.out + i, run, kLanes);
+    if (i + kLanes >= len)
+      break;
+  }
+  o.out += len;
+  return true;
+}
+
+bool put_again(ExactWriter &o, const gchar *name, const gchar *, gsize len) {
+  o.bytes(name, len);
+  return true;
+}
+
+bool put_again(Counter &o, const gchar *, guint64, gsize len) {
+  o.n += len;
+  return true;
+}
+
+XMLTAG_INLINE gchar *position(const xmltag::engine::Writing &o) {
+  return o.out;
+}
+XMLTAG_INLINE guint64 position(const Counter &o) {
+  return o.n;
+}
+
+/* --- The layout of tags, the one for every writer. Each piece returns
+ * false when a SpareWriter ran out of room; the others always have it.
+ * Between two tests of the room a piece writes at most kSlack bytes. --- */
+
+/* Indentation, "<" and the name. */
+template <typename Out>
+XMLTAG_INLINE bool put_opening(Out &o, const gchar *name, gint level) {
+  if (!put_indent(o, level))
+    return false;
+  o.byte('<');
+  return put_name(o, name);
+}
+
+/* " key=\"escaped value\"" */
+template <typename Out>
+XMLTAG_INLINE bool put_attribute(Out &o, const gchar *key, const gchar *value) {
+  if (!o.room(1 + xmltag::engine::kWalkRoom<false>))
+    return false;
+  o.byte(' ');
+  if (!put_name(o, key))
+    return false;
+  o.bytes("=\"", 2);
+  if (!put_value(o, value))
+    return false;
+  o.byte('"');
+  return true;
+}
+
+/* ">" or "/>", then the line end if asked for. */
+template <typename Out>
+XMLTAG_INLINE void put_finish(Out &o, gboolean self_closing, gboolean newline) {
+  if (self_closing)
+    o.bytes("/>", 2);
+  else
+    o.byte('>');
+  if (newline)
+    o.byte('\n');
+}
+
+/* Indentation, "</", the name, ">" and the line end. */
+template <typename Out>
+XMLTAG_INLINE bool put_end_tag(Out &o, const gchar *name, gint level) {
+  if (!put_indent(o, level))
+    return false;
+  o.bytes("</", 2);
+  if (!put_name(o, name))
+    return false;
+  o.bytes(">\n", 2);
+  return true;
+}
+
+/* The whole element on one line. */
+template <typename Out>
+XMLTAG_INLINE bool put_text_element(Out &o, const gchar *name,
+                                    const gchar *text, gint level) {
+  if (!put_indent(o, level))
+    return false;
+  o.byte('<');
+  const auto first = position(o);
+  if (!put_name(o, name))
+    return false;
+  const auto name_len = static_cast<gsize>(position(o) - first);
+  o.byte('>');
+  if (!put_value(o, text))
+    return false;
+  o.bytes("</", 2);
+  if (!put_again(o, name, first, name_len))
+    return false;
+  o.bytes(">\n", 2);
+  return true;
+}
+
+/* --- Measuring: when the spare capacity may be too short, or an input
+ * lies inside the string. --- */
+
+/* Makes room for n more bytes at the end of the string, NUL-terminated
+ * after them, and returns where they start: in the spare capacity when
+ * there is enough, and otherwise by letting g_string_set_size() grow the
+ * buffer as GLib always does. A string that cannot grow by n bytes and
+ * keep its terminator is a fatal error, as it is in GLib's own appenders;
+ * the check is made here, whatever GLib release the program runs with. */
+gchar *extend(GString *str, gsize n) {
+  const gsize old_len = str->len;
+  if (G_UNLIKELY(n > G_MAXSIZE - old_len - 1))
+    g_error("adding %" G_GSIZE_FORMAT " to string would overflow", n);
+  if (n >= str->allocated_len - old_len) {
+    g_string_set_size(str, old_len + n);
+  } else {
+    str->len = old_len + n;
+    str->str[str->len] = '\0';
+  }
+  return str->str + old_len;
+}
+
+/* Appends one piece, measured first, so that the string grows by just its
+ * length, as GLib would grow it for the same bytes: layout(o) writes the
+ * piece to any writer o. */
+template <typename Layout> void append_measured(GString *str, Layout layout) {
+  Measure measure;
+  layout(measure);
+  /* More than any string can grow by (only possible in 32 bits), which
+   * extend() refuses like any other size that does not fit. */
+  const gsize n =
+      measure.n > G_MAXSIZE ? G_MAXSIZE : static_cast<gsize>(measure.n);
+  MeasuredWriter writer(extend(str, n), measure);
+  layout(writer);
+  g_free(measure.copy);
 }
 
 /* Calls write(target) with str itself as the target, or, when one of the
  * call's inputs lies in str, with a scratch string of its own whose text is
  * then appended to str. Writing into str moves its buffer when it grows and
  * overwrites the terminator an input may share with it; the scratch string
- * leaves every input as it stood when the call began, at the price of one
- * allocation and one copy of the output in that rare case. One call of
- * write, so that it is inlined once. */
+ * leaves every input as it stood when the call began, at a price in that
+ * rare case: g_string_new() allocates the GString (from GLib's slice
+ * allocator before GLib 2.76, with malloc since) and a 64-byte buffer,
+ * which grows like any string's when the output is longer, and the output
+ * is copied once more. */
 template <typename Write>
 void write_to(GString *str, bool inside, Write write) {
   GString *target = G_LIKELY(!inside) ? str : g_string_new(nullptr);
@@ -122,100 +394,10 @@ void write_to(GString *str, bool inside, Write write) {
   }
 }
 
-/* The one indentation routine: two spaces per level at out (an even
- * width). Up to eight levels take at most two overlapping stores rather
- * than a call. */
-gchar *append_indent(gchar *out, gint level) {
-  constexpr guint64 kEightSpaces = 0x2020202020202020u;
-  const gsize width = indent_width(level);
-  if (width >= 8 && width <= 16) {
-    std::memcpy(out, &kEightSpaces, 8);
-    std::memcpy(out + width - 8, &kEightSpaces, 8);
-  } else if (width >= 4 && width < 8) {
-    std::memcpy(out, &kEightSpaces, 4);
-    std::memcpy(out + width - 4, &kEightSpaces, 4);
-  } else if (width == 2) {
-    std::memcpy(out, &kEightSpaces, 2);
-  } else if (width > 16) {
-    std::memset(out, ' ', width);
-  }
-  return out + width;
-}
-
-/* Appends what prefix(out) writes (prefix_len bytes), the escaped text, and
- * what suffix(out) writes (suffix_len bytes); each returns its end.
- *
- * When the spare capacity holds the widest escaping, the text is escaped
- * straight into it in one pass. Otherwise the exact length is measured
- * first and the string grown by just that, so that it grows as GLib would
- * grow it. Under a GLib whose rule is not known, text with anything but
- * printable ASCII, tab, line feed and carriage return goes whole through
- * g_markup_escape_text(), over the NUL-terminated string, so that GLib
- * keeps the last word on what it treats specially; its copy is freed
- * before returning.
- *
- * Flattened: at -O2, as distributions build, GCC would otherwise keep the
- * escaping loop out of line, which costs some 7 % of the time. */
-template <typename Prefix, typename Suffix>
-__attribute__((flatten, always_inline)) inline void
-append_around_escaped(GString *str, gsize prefix_len, Prefix prefix,
-                      const gchar *text, gsize suffix_len, Suffix suffix) {
-  const gsize len = xmltag::engine::length_of(text);
-  const gsize fixed = size_sum(prefix_len, suffix_len);
-  gchar *copy = nullptr;
-  gsize escaped_len;
-  if (G_LIKELY(xmltag::glib_rule_known() ||
-               xmltag::plain_under_any_glib(text, len))) {
-    const gsize spare = str->allocated_len - str->len - 1;
-    /* Room for the widest escaping: a checked multiplication, cheaper than
-     * dividing the room by the widest. */
-    gsize widest;
-    if (G_LIKELY(g_size_checked_mul(&widest, len, xmltag::kWidest) &&
-                 fixed <= spare && widest <= spare - fixed)) {
-      gchar *end =
-          suffix(xmltag::escape(prefix(str->str + str->len), text, len));
-      *end = '\0';
-      str->len = static_cast<gsize>(end - str->str);
-      return;
-    }
-    escaped_len = xmltag::escaped_length(text, len);
-  } else {
-    copy = g_markup_escape_text(text, -1);
-    escaped_len = std::strlen(copy);
-  }
-  gchar *out = extend(str, size_sum(fixed, escaped_len));
-  out = prefix(out);
-  out = copy != nullptr ? put(out, copy, escaped_len)
-                        : xmltag::escape(out, text, len);
-  suffix(out);
-  g_free(copy);
-}
-
-/* " key=\"escaped value\"" */
-inline __attribute__((always_inline)) void
-append_attribute(GString *str, const gchar *key, const gchar *value) {
-  const gsize key_len = xmltag::engine::length_of(key);
-  append_around_escaped(
-      str, size_sum(key_len, 3),
-      [&](gchar *out) {
-        *out++ = ' ';
-        out = put(out, key, key_len);
-        return put(out, "=\"", 2);
-      },
-      value, 1,
-      [](gchar *out) {
-        *out = '"';
-        return out + 1;
-      });
-}
-
 /* Calls each(key, value) for the pairs of the list, in order, up to the
  * first null key; a null value drops its pair without ending the list.
- * Stops, returning true, at the first pair for which each returns true.
- * Inline, with each inlined into it: otherwise GCC keeps the attribute's
- * escaping out of the loop, and the catalog costs 2 % more on AArch64. */
-template <typename Each>
-inline __attribute__((always_inline)) bool any_pair(va_list args, Each each) {
+ * Stops, returning true, at the first pair for which each returns true. */
+template <typename Each> XMLTAG_INLINE bool any_pair(va_list args, Each each) {
   for (;;) {
     const gchar *key = va_arg(args, const gchar *);
     if (key == nullptr)
@@ -226,107 +408,158 @@ inline __attribute__((always_inline)) bool any_pair(va_list args, Each each) {
   }
 }
 
-void append_attribute_list(GString *str, va_list args) {
-  any_pair(
-      args, [str](const gchar *key, const gchar *value)
-                __attribute__((always_inline)) {
-                  append_attribute(str, key, value);
-                  return false;
-                });
-}
-
-/* Whether a key or value that append_attribute_list() would write is an
- * input inside the string. */
-bool list_inside_string(const GString *str, va_list args) {
-  return any_pair(args, [&](const gchar *key, const gchar *value) {
-    return inside_string(str, key) || inside_string(str, value);
+/* The start tag measured piece by piece (the opening, each attribute, the
+ * finish), so that the string grows at the same pieces as ever. */
+__attribute__((noinline, cold)) gboolean
+start_tag_measured(GString *str, const gchar *name, gint *depth,
+                   gboolean close_tag, gboolean self_closing, gboolean newline,
+                   va_list args) {
+  va_list pairs;
+  va_copy(pairs, args);
+  const bool inside =
+      inside_string(str, name) ||
+      any_pair(pairs, [&](const gchar *key, const gchar *value) {
+        return inside_string(str, key) || inside_string(str, value);
+      });
+  va_end(pairs);
+  write_to(str, inside, [&](GString *target) {
+    const gint level = level_of(depth);
+    append_measured(target,
+                    [&](auto &o) { return put_opening(o, name, level); });
+    any_pair(args, [&](const gchar *key, const gchar *value) {
+      append_measured(target,
+                      [&](auto &o) { return put_attribute(o, key, value); });
+      return false;
+    });
+    if (close_tag)
+      append_measured(target, [&](auto &o) {
+        put_finish(o, self_closing, newline);
+        return true;
+      });
   });
-}
-
-void raise_depth(gint *depth) {
-  if (depth != nullptr && *depth < G_MAXINT)
-    ++*depth;
-}
-
-/* Lowers the counter, never below G_MININT; returns whether it is still a
- * valid depth, that is 0 or more. */
-bool lower_depth(gint *depth) {
-  if (*depth > G_MININT)
-    --*depth;
-  return *depth >= 0;
-}
-
-bool depth_refused(const gint *depth) {
-  return depth != nullptr && *depth < 0;
-}
-
-gint level_of(const gint *depth) {
-  return depth != nullptr ? *depth : 0;
-}
-
-/* Indentation, "<" and the name. */
-inline __attribute__((always_inline)) void
-append_tag_opening(GString *str, const gchar *name, gint level) {
-  const gsize name_len = xmltag::engine::length_of(name);
-  gchar *out = extend(str, size_sum(indent_width(level), 1, name_len));
-  out = append_indent(out, level);
-  *out++ = '<';
-  put(out, name, name_len);
-}
-
-/* ">" (counted) or "/>", then the line end if asked for. */
-inline __attribute__((always_inline)) void
-append_tag_finish(GString *str, gint *depth, gboolean self_closing,
-                  gboolean newline) {
-  gchar *out = extend(str, (self_closing ? 2 : 1) + (newline ? 1 : 0));
-  if (self_closing) {
-    out = put(out, "/>", 2);
-  } else {
-    *out++ = '>';
+  if (close_tag && !self_closing)
     raise_depth(depth);
-  }
-  if (newline)
-    *out = '\n';
+  return TRUE;
 }
 
-/* The whole start tag: opening, listed attributes and, if asked, finish. */
-void append_start_tag(GString *str, const gchar *name, gint *depth,
-                      gboolean close_tag, gboolean self_closing,
-                      gboolean newline, va_list args) {
-  append_tag_opening(str, name, level_of(depth));
-  append_attribute_list(str, args);
+__attribute__((noinline, cold)) void
+attribute_measured(GString *str, const gchar *key, const gchar *value) {
+  write_to(str, inside_string(str, key) || inside_string(str, value),
+           [&](GString *target) {
+             append_measured(
+                 target, [&](auto &o) { return put_attribute(o, key, value); });
+           });
+}
+
+__attribute__((noinline, cold)) void finish_measured(GString *str, gint *depth,
+                                                     gboolean self_closing,
+                                                     gboolean newline) {
+  append_measured(str, [&](auto &o) {
+    put_finish(o, self_closing, newline);
+    return true;
+  });
+  if (!self_closing)
+    raise_depth(depth);
+}
+
+__attribute__((noinline, cold)) gboolean
+end_tag_measured(GString *str, const gchar *name, gint level) {
+  write_to(str, inside_string(str, name), [&](GString *target) {
+    append_measured(target,
+                    [&](auto &o) { return put_end_tag(o, name, level); });
+  });
+  return TRUE;
+}
+
+__attribute__((noinline, cold)) gboolean
+text_element_measured(GString *str, const gchar *name, const gchar *text,
+                      gint level) {
+  write_to(str, inside_string(str, name) || inside_string(str, text),
+           [&](GString *target) {
+             append_measured(target, [&](auto &o) {
+               return put_text_element(o, name, text, level);
+             });
+           });
+  return TRUE;
+}
+
+/* --- Straight into the spare capacity: what every call tries first. Each
+ * returns false, having committed nothing, when an input lies inside the
+ * string, the room runs short or a value must be measured; the call is
+ * then made again by measuring. --- */
+
+XMLTAG_INLINE bool start_tag_in_spare(GString *str, const gchar *name,
+                                      gint *depth, gboolean close_tag,
+                                      gboolean self_closing, gboolean newline,
+                                      va_list args) {
+  if (inside_string(str, name))
+    return false;
+  gchar *const text_of_str = str->str;
+  SpareWriter o = spare_of(str);
+  if (!put_opening(o, name, level_of(depth)) ||
+      any_pair(args, [&](const gchar *key, const gchar *value) {
+        return inside_string(str, key) || inside_string(str, value) ||
+               !put_attribute(o, key, value);
+      }))
+    return give_up(str);
   if (close_tag)
-    append_tag_finish(str, depth, self_closing, newline);
+    put_finish(o, self_closing, newline);
+  commit(str, text_of_str, o);
+  if (close_tag && !self_closing)
+    raise_depth(depth);
+  return true;
 }
 
-gchar *put_end_tag(gchar *out, const gchar *name, gsize name_len) {
-  out = put(out, "</", 2);
-  out = put(out, name, name_len);
-  return put(out, ">\n", 2);
+XMLTAG_INLINE bool attribute_in_spare(GString *str, const gchar *key,
+                                      const gchar *value) {
+  if (inside_string(str, key) || inside_string(str, value))
+    return false;
+  gchar *const text_of_str = str->str;
+  SpareWriter o = spare_of(str);
+  if (!put_attribute(o, key, value))
+    return false;
+  commit(str, text_of_str, o);
+  return true;
 }
 
-/* Indentation, "</", the name, ">" and the line end. */
-void append_end_tag(GString *str, const gchar *name, gint level) {
-  const gsize name_len = xmltag::engine::length_of(name);
-  gchar *out = extend(str, size_sum(indent_width(level), name_len, 4));
-  put_end_tag(append_indent(out, level), name, name_len);
+XMLTAG_INLINE bool finish_in_spare(GString *str, gint *depth,
+                                   gboolean self_closing, gboolean newline) {
+  /* At most "/>\n", and the terminator after it: no room test of blocks,
+   * one of the bytes themselves. */
+  constexpr gsize kFinishMost = 3;
+  if (str->allocated_len - str->len <= kFinishMost)
+    return false;
+  gchar *const text_of_str = str->str;
+  SpareWriter o = spare_of(str);
+  put_finish(o, self_closing, newline);
+  commit(str, text_of_str, o);
+  if (!self_closing)
+    raise_depth(depth);
+  return true;
 }
 
-/* The whole element on one line. */
-void append_text_element(GString *str, const gchar *name, const gchar *text,
-                         gint level) {
-  const gsize name_len = xmltag::engine::length_of(name);
-  append_around_escaped(
-      str, size_sum(indent_width(level), name_len, 2),
-      [&](gchar *out) {
-        out = append_indent(out, level);
-        *out++ = '<';
-        out = put(out, name, name_len);
-        *out++ = '>';
-        return out;
-      },
-      text, size_sum(name_len, 4),
-      [&](gchar *out) { return put_end_tag(out, name, name_len); });
+XMLTAG_INLINE bool end_tag_in_spare(GString *str, const gchar *name,
+                                    gint level) {
+  if (inside_string(str, name))
+    return false;
+  gchar *const text_of_str = str->str;
+  SpareWriter o = spare_of(str);
+  if (!put_end_tag(o, name, level))
+    return false;
+  commit(str, text_of_str, o);
+  return true;
+}
+
+XMLTAG_INLINE bool text_element_in_spare(GString *str, const gchar *name,
+                                         const gchar *text, gint level) {
+  if (inside_string(str, name) || inside_string(str, text))
+    return false;
+  gchar *const text_of_str = str->str;
+  SpareWriter o = spare_of(str);
+  if (!put_text_element(o, name, text, level))
+    return false;
+  commit(str, text_of_str, o);
+  return true;
 }
 
 } // namespace
@@ -342,19 +575,20 @@ XMLTAG_EXPORT gboolean xml_tag_start_element(GString *str, const gchar *name,
   if (depth_refused(depth))
     return FALSE;
 
-  /* The list is read twice: once to see whether an input lies inside the
-   * string, a comparison per input, then to write it. */
+  /* The list is read once when the tag fits the spare capacity, and again
+   * from its start when it must be measured. */
   va_list args;
   va_start(args, newline);
-  const bool inside = inside_string(str, name) || list_inside_string(str, args);
+  const bool written = start_tag_in_spare(str, name, depth, close_tag,
+                                          self_closing, newline, args);
   va_end(args);
+  if (G_LIKELY(written))
+    return TRUE;
   va_start(args, newline);
-  write_to(str, inside, [&](GString *target) {
-    append_start_tag(target, name, depth, close_tag, self_closing, newline,
-                     args);
-  });
+  const gboolean measured = start_tag_measured(str, name, depth, close_tag,
+                                               self_closing, newline, args);
   va_end(args);
-  return TRUE;
+  return measured;
 }
 
 XMLTAG_EXPORT void xml_tag_append_key_value_attribute(GString *str,
@@ -364,8 +598,8 @@ XMLTAG_EXPORT void xml_tag_append_key_value_attribute(GString *str,
   XMLTAG_RETURN_IF_FAIL(key);
   XMLTAG_RETURN_IF_FAIL(value);
 
-  write_to(str, inside_string(str, key) || inside_string(str, value),
-           [&](GString *target) { append_attribute(target, key, value); });
+  if (G_UNLIKELY(!attribute_in_spare(str, key, value)))
+    attribute_measured(str, key, value);
 }
 
 XMLTAG_EXPORT void xml_tag_append_end_element_tag(GString *str, gint *depth,
@@ -373,7 +607,8 @@ XMLTAG_EXPORT void xml_tag_append_end_element_tag(GString *str, gint *depth,
                                                   gboolean newline) {
   XMLTAG_RETURN_IF_FAIL(str);
 
-  append_tag_finish(str, depth, self_closing, newline);
+  if (G_UNLIKELY(!finish_in_spare(str, depth, self_closing, newline)))
+    finish_measured(str, depth, self_closing, newline);
 }
 
 XMLTAG_EXPORT gboolean xml_tag_end_element(GString *str, const gchar *name,
@@ -384,9 +619,9 @@ XMLTAG_EXPORT gboolean xml_tag_end_element(GString *str, const gchar *name,
   if (depth != nullptr && !lower_depth(depth))
     return FALSE;
   const gint level = indent ? level_of(depth) : 0;
-  write_to(str, inside_string(str, name),
-           [&](GString *target) { append_end_tag(target, name, level); });
-  return TRUE;
+  if (G_LIKELY(end_tag_in_spare(str, name, level)))
+    return TRUE;
+  return end_tag_measured(str, name, level);
 }
 
 /* The same text as a start tag finished with ">", the escaped text and an
@@ -400,11 +635,10 @@ XMLTAG_EXPORT gboolean xml_tag_text_element(GString *str, const gchar *name,
   if (depth_refused(depth))
     return FALSE;
 
-  write_to(str, inside_string(str, name) || inside_string(str, text),
-           [&](GString *target) {
-             append_text_element(target, name, text, level_of(depth));
-           });
-  return TRUE;
+  const gint level = level_of(depth);
+  if (G_LIKELY(text_element_in_spare(str, name, text, level)))
+    return TRUE;
+  return text_element_measured(str, name, text, level);
 }
 
 } // extern "C"

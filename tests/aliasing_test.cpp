@@ -1,8 +1,9 @@
 // Names, keys, values and text may point into the string being written:
-// each is read as it stood when the call began, whether or not the buffer
-// moves while the call writes, and whether or not the input ends at the
-// string's own terminator. Every call must give the same text as the same
-// call made with copies of its inputs.
+// each is read as it stood when the call began, whether the call fits the
+// spare capacity or the buffer must move, and whether or not the input ends
+// at the string's own terminator, where the call's output begins. Every
+// call must give the same text as the same call made with copies of its
+// inputs.
 
 #include "xmltag_fixture.h"
 
@@ -26,7 +27,8 @@ TEST(InputsInsideTheString, ListValueEndingAtTheTerminator) {
 }
 
 TEST(InputsInsideTheString, EveryListEntryFromTheStringAsItGrows) {
-  // 63 bytes fill the first 64-byte buffer: the opening alone moves it.
+  // 63 bytes fill the first 64-byte buffer: the tag cannot fit, and the
+  // buffer moves when it is appended.
   GString *s = g_string_new("a<b&c\"d");
   while (s->len + 1 < s->allocated_len)
     g_string_append_c(s, '.');

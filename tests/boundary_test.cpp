@@ -124,15 +124,15 @@ const GuardedCall kGuardedCalls[] = {
 const char *const kFillings[] = {
     "a", "&", "a\"b<", "\xc3\xa9", "\xe6\x97\xa5", "\xc2\x80<", "\x01"};
 
-// Every length from 0 to three blocks, against either guard, each input
-// of each function, in a string with room to spare and in one that must
-// first measure and grow: a read of one byte before an input or past its
-// terminator crashes the test.
+// Every length from 0 to five blocks (runs of whole blocks are read two at
+// a time), against either guard, each input of each function, in a string
+// with room to spare and in one that must first measure and grow: a read
+// of one byte before an input or past its terminator crashes the test.
 TEST(Boundaries, NoReadOutsideAnyInput) {
   GuardedPage page;
   for (const GuardedCall &c : kGuardedCalls)
     for (const char *filling : kFillings)
-      for (size_t len = 0; len <= 48; ++len)
+      for (size_t len = 0; len <= 80; ++len)
         for (bool at_end : {false, true})
           for (gsize room : {4096, 0}) {
             std::string in;
@@ -215,6 +215,68 @@ TEST(Boundaries, WritesStopAtTheCapacity) {
         if (HasFailure())
           return;
       }
+    }
+}
+
+// Each kind of call, with inputs that span blocks and need escaping, on a
+// string holding every length of text from empty to past two growths: the
+// call writes straight into the spare capacity where it fits and measures
+// first where it may not, and either way the string must end with the
+// capacity GLib gives a string of the same text fed the same bytes by its
+// own appender.
+struct GrowingCall {
+  const char *what;
+  std::function<void(GString *)> call;
+};
+
+const GrowingCall kGrowingCalls[] = {
+    {"start tag with attributes",
+     [](GString *s) {
+       gint depth = 3;
+       xml_tag_start_element(s, "element-with-a-name", &depth, TRUE, FALSE,
+                             TRUE, "first", "a value & more \xc3\xa9", "second",
+                             "\"quoted\" <b>", "third", "", NULL);
+     }},
+    {"attribute",
+     [](GString *s) {
+       xml_tag_append_key_value_attribute(
+           s, "key", "forty bytes of <value> & 'quotes' \x01\x7f");
+     }},
+    {"finish",
+     [](GString *s) {
+       xml_tag_append_end_element_tag(s, nullptr, TRUE, TRUE);
+     }},
+    {"end tag",
+     [](GString *s) {
+       gint depth = 20;
+       xml_tag_end_element(s, "a-name-longer-than-one-block-of-sixteen", &depth,
+                           TRUE);
+     }},
+    {"text element",
+     [](GString *s) {
+       gint depth = 1;
+       xml_tag_text_element(s, "title", "plain text, then & and \xc2\x80",
+                            &depth);
+     }},
+};
+
+TEST(Boundaries, GrowsAsGlibGrowsForTheSameBytes) {
+  for (const GrowingCall &c : kGrowingCalls)
+    for (size_t fill = 0; fill <= 300; ++fill) {
+      SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(fill));
+      const std::string before(fill, 'x');
+      GString *s = g_string_new(before.c_str());
+      c.call(s);
+      GString *glib = g_string_new(before.c_str());
+      g_string_append_len(glib, s->str + fill,
+                          static_cast<gssize>(s->len - fill));
+      EXPECT_EQ(s->allocated_len, glib->allocated_len);
+      EXPECT_EQ(Text(s), Text(glib));
+      ExpectTerminated(s);
+      g_string_free(glib, TRUE);
+      g_string_free(s, TRUE);
+      if (HasFailure())
+        return;
     }
 }
 

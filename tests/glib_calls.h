@@ -84,31 +84,38 @@ inline const std::vector<Case> &Cases() {
   return kCases;
 }
 
-// Writes value as an attribute value (or as text) into a new string, and
-// checks the output against GLib's escaping and the number of calls that
-// reached GLib: 1, with the whole value, if to_glib, else 0.
+// Writes value as an attribute value (or as text) into a new string, one
+// with the default room and one with room to spare (so that the value is
+// written both by measuring first and straight into the spare capacity),
+// and checks the output against GLib's escaping and the number of calls
+// that reached GLib: 1, with the whole value, if to_glib, else 0.
 inline ::testing::AssertionResult WrittenLikeGlib(const std::string &value,
                                                   bool as_text, bool to_glib) {
-  g_calls = 0;
-  g_texts.clear();
-  GString *s = g_string_new(nullptr);
-  if (as_text)
-    xml_tag_text_element(s, "t", value.c_str(), nullptr);
-  else
-    xml_tag_append_key_value_attribute(s, "k", value.c_str());
-  const std::string written(s->str, s->len);
-  g_string_free(s, TRUE);
-  const std::string escaped = GlibEscaped(value);
-  const std::string expected =
-      as_text ? "<t>" + escaped + "</t>\n" : " k=\"" + escaped + "\"";
-  if (written != expected)
-    return ::testing::AssertionFailure()
-           << "wrote [" << written << "], GLib escapes to [" << expected << "]";
-  if (g_calls != (to_glib ? 1 : 0))
-    return ::testing::AssertionFailure()
-           << g_calls << " calls reached GLib, expected " << to_glib;
-  if (to_glib && g_texts.front() != value)
-    return ::testing::AssertionFailure() << "GLib must get the whole text";
+  for (gsize room : {0, 4096}) {
+    g_calls = 0;
+    g_texts.clear();
+    GString *s = g_string_sized_new(room);
+    if (as_text)
+      xml_tag_text_element(s, "t", value.c_str(), nullptr);
+    else
+      xml_tag_append_key_value_attribute(s, "k", value.c_str());
+    const std::string written(s->str, s->len);
+    g_string_free(s, TRUE);
+    const std::string escaped = GlibEscaped(value);
+    const std::string expected =
+        as_text ? "<t>" + escaped + "</t>\n" : " k=\"" + escaped + "\"";
+    const std::string where = room == 0 ? "" : " (room to spare)";
+    if (written != expected)
+      return ::testing::AssertionFailure()
+             << "wrote [" << written << "], GLib escapes to [" << expected
+             << "]" << where;
+    if (g_calls != (to_glib ? 1 : 0))
+      return ::testing::AssertionFailure()
+             << g_calls << " calls reached GLib, expected " << to_glib << where;
+    if (to_glib && g_texts.front() != value)
+      return ::testing::AssertionFailure()
+             << "GLib must get the whole text" << where;
+  }
   return ::testing::AssertionSuccess();
 }
 
