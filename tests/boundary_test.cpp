@@ -185,10 +185,11 @@ GString *Filled(const std::string &before) {
 // spare capacity runs from more than the widest escaping of a value needs
 // down to nothing, across the limit at which it is escaped in one pass.
 // A name of 47 bytes ends in its third block, the first whose room is
-// tested apart from the tag's own test and can be the last one to pass.
+// tested apart from the tag's own test and can be the last one to pass; one
+// of 100 is copied in whole blocks, two a round, up to the capacity.
 TEST(Boundaries, WritesStopAtTheCapacity) {
   for (const char *unit : kEscapingCases)
-    for (size_t len : {0, 1, 2, 5, 8, 15, 16, 17, 31, 32, 33, 40, 47}) {
+    for (size_t len : {0, 1, 2, 5, 8, 15, 16, 17, 31, 32, 33, 40, 47, 100}) {
       std::string value;
       while (value.size() < len)
         value += unit;
