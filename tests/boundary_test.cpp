@@ -236,7 +236,8 @@ TEST(Boundaries, WritesStopAtTheCapacity) {
 // call writes straight into the spare capacity where it fits and measures
 // first where it may not, and either way the string must end with the
 // capacity GLib gives a string of the same text fed the same bytes by its
-// own appender.
+// own appender. A piece near twice the capacity is where growing for a few
+// bytes more than GLib would ends at the next power of two.
 struct GrowingCall {
   const char *what;
   std::function<void(GString *)> call;
@@ -270,6 +271,12 @@ const GrowingCall kGrowingCalls[] = {
        gint depth = 1;
        xml_tag_text_element(s, "title", "plain text, then & and \xc2\x80",
                             &depth);
+     }},
+    {"text element near twice the capacity",
+     [](GString *s) {
+       static const std::string kText =
+           std::string(150, 't') + " & <more> " + std::string(50, 'u');
+       xml_tag_text_element(s, "long", kText.c_str(), nullptr);
      }},
 };
 
