@@ -172,12 +172,24 @@ const char *const kEscapingCases[] = {
     "a\x7f",
 };
 
+// A string of 256 bytes of buffer holding `before`, afresh for each call:
+// a call that grew the buffer would leave the next one too much room.
+GString *Filled(const std::string &before) {
+  GString *s = g_string_sized_new(255);
+  EXPECT_EQ(s->allocated_len, 256u);
+  g_string_append(s, before.c_str());
+  return s;
+}
+
 // A string whose buffer holds 256 bytes, filled to every length: the
 // spare capacity runs from more than the widest escaping of a value needs
 // down to nothing, across the limit at which it is escaped in one pass.
+// A name of 47 bytes ends in its third block, the first whose room is
+// tested apart from the tag's own test and can be the last one to pass; one
+// of 100 is copied in whole blocks, two a round, up to the capacity.
 TEST(Boundaries, WritesStopAtTheCapacity) {
   for (const char *unit : kEscapingCases)
-    for (size_t len : {0, 1, 2, 5, 8, 15, 16, 17, 31, 32, 33, 40}) {
+    for (size_t len : {0, 1, 2, 5, 8, 15, 16, 17, 31, 32, 33, 40, 47, 100}) {
       std::string value;
       while (value.size() < len)
         value += unit;
@@ -186,28 +198,29 @@ TEST(Boundaries, WritesStopAtTheCapacity) {
         SCOPED_TRACE(std::to_string(len) + " bytes of \"" + unit + "\" after " +
                      std::to_string(fill));
         const std::string before(fill, 'x');
-        GString *s = g_string_sized_new(255);
-        ASSERT_EQ(s->allocated_len, 256u);
-        g_string_append(s, before.c_str());
+        GString *s = Filled(before);
 
         xml_tag_append_key_value_attribute(s, "k", value.c_str());
         EXPECT_EQ(Text(s), before + " k=\"" + GlibEscaped(value) + "\"");
         ExpectTerminated(s);
 
-        g_string_truncate(s, fill);
+        g_string_free(s, TRUE);
+        s = Filled(before);
         xml_tag_text_element(s, "e", value.c_str(), nullptr);
         EXPECT_EQ(Text(s), before + "<e>" + GlibEscaped(value) + "</e>\n");
         ExpectTerminated(s);
 
         // Names are copied, not escaped: the pieces around them must fill
         // the buffer exactly, too.
-        g_string_truncate(s, fill);
+        g_string_free(s, TRUE);
+        s = Filled(before);
         xml_tag_start_element(s, value.c_str(), nullptr, TRUE, TRUE, TRUE,
                               NULL);
         EXPECT_EQ(Text(s), before + "<" + value + "/>\n");
         ExpectTerminated(s);
 
-        g_string_truncate(s, fill);
+        g_string_free(s, TRUE);
+        s = Filled(before);
         xml_tag_end_element(s, value.c_str(), nullptr, FALSE);
         EXPECT_EQ(Text(s), before + "</" + value + ">\n");
         ExpectTerminated(s);
@@ -223,7 +236,8 @@ TEST(Boundaries, WritesStopAtTheCapacity) {
 // call writes straight into the spare capacity where it fits and measures
 // first where it may not, and either way the string must end with the
 // capacity GLib gives a string of the same text fed the same bytes by its
-// own appender.
+// own appender. A piece near twice the capacity is where growing for a few
+// bytes more than GLib would ends at the next power of two.
 struct GrowingCall {
   const char *what;
   std::function<void(GString *)> call;
@@ -258,6 +272,12 @@ const GrowingCall kGrowingCalls[] = {
        xml_tag_text_element(s, "title", "plain text, then & and \xc2\x80",
                             &depth);
      }},
+    {"text element near twice the capacity",
+     [](GString *s) {
+       static const std::string kText =
+           std::string(150, 't') + " & <more> " + std::string(50, 'u');
+       xml_tag_text_element(s, "long", kText.c_str(), nullptr);
+     }},
 };
 
 TEST(Boundaries, GrowsAsGlibGrowsForTheSameBytes) {
@@ -270,6 +290,57 @@ TEST(Boundaries, GrowsAsGlibGrowsForTheSameBytes) {
       GString *glib = g_string_new(before.c_str());
       g_string_append_len(glib, s->str + fill,
                           static_cast<gssize>(s->len - fill));
+      EXPECT_EQ(s->allocated_len, glib->allocated_len);
+      EXPECT_EQ(Text(s), Text(glib));
+      ExpectTerminated(s);
+      g_string_free(glib, TRUE);
+      g_string_free(s, TRUE);
+      if (HasFailure())
+        return;
+    }
+}
+
+// The same when the call's input is the end of the string's own text: the
+// call writes through a scratch string, and the string must still grow
+// once, to what GLib's appender gives for the bytes the call appends.
+struct GrowingFromItself {
+  const char *what;
+  std::function<void(GString *, const gchar *)> call;
+};
+
+const GrowingFromItself kGrowingFromItself[] = {
+    {"start tag",
+     [](GString *s, const gchar *in) {
+       gint depth = 3;
+       xml_tag_start_element(s, "e", &depth, TRUE, FALSE, TRUE, "k", in, NULL);
+     }},
+    {"attribute",
+     [](GString *s, const gchar *in) {
+       xml_tag_append_key_value_attribute(s, "k", in);
+     }},
+    {"end tag",
+     [](GString *s, const gchar *in) {
+       gint depth = 20;
+       xml_tag_end_element(s, in, &depth, TRUE);
+     }},
+    {"text element",
+     [](GString *s, const gchar *in) {
+       gint depth = 1;
+       xml_tag_text_element(s, "e", in, &depth);
+     }},
+};
+
+TEST(Boundaries, GrowsAsGlibGrowsWhenTheInputIsInTheString) {
+  const std::string input = "forty bytes of <value> & 'quotes' \x01\x7f";
+  for (const GrowingFromItself &c : kGrowingFromItself)
+    for (size_t fill = 0; fill <= 300; ++fill) {
+      SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(fill));
+      const std::string before = std::string(fill, 'x') + input;
+      GString *s = g_string_new(before.c_str());
+      c.call(s, s->str + fill);
+      GString *glib = g_string_new(before.c_str());
+      g_string_append_len(glib, s->str + before.size(),
+                          static_cast<gssize>(s->len - before.size()));
       EXPECT_EQ(s->allocated_len, glib->allocated_len);
       EXPECT_EQ(Text(s), Text(glib));
       ExpectTerminated(s);

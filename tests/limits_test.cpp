@@ -156,18 +156,27 @@ INSTANTIATE_TEST_SUITE_P(
 // Where a gsize has 32 bits, a value of quotes a sixth of the address space
 // long escapes to more bytes than a gsize can count: the sum must not wrap
 // round to a small size that the escaping then overruns. The call asks for
-// G_MAXSIZE instead, which no string can grow by.
+// G_MAXSIZE instead, which no string can grow by. The value is made before
+// the death test, whose child inherits it: a machine (or an emulator) that
+// cannot give the memory skips the test and says so.
 TEST(LimitsDeathTest, EscapedLengthBeyondAGsizeEndsTheProgram) {
   if (sizeof(gsize) > 4)
     GTEST_SKIP() << "escaped lengths cannot exceed a 64-bit gsize";
+  const gsize quotes = G_MAXSIZE / 6 + 1;
+  auto *value = static_cast<gchar *>(g_try_malloc(quotes + 1));
+  if (value == nullptr)
+    GTEST_SKIP() << "no memory for a value of " << quotes
+                 << " quotes: the overflow of its escaped length is untested";
+  std::memset(value, '"', quotes);
+  value[quotes] = '\0';
   EXPECT_DEATH(
       {
-        std::string quotes(G_MAXSIZE / 6 + 1, '"');
         GString *s = g_string_new(nullptr);
-        xml_tag_append_key_value_attribute(s, "k", quotes.c_str());
+        xml_tag_append_key_value_attribute(s, "k", value);
       },
       ErrorWithNoDomain("adding " + std::to_string(G_MAXSIZE) +
                         " to string would overflow"));
+  g_free(value);
 }
 
 } // namespace
