@@ -280,6 +280,20 @@ const GrowingCall kGrowingCalls[] = {
      }},
 };
 
+// Compares s, which held `before` and then had one call appended, with a
+// string of the same text that GLib's appender was given the same bytes:
+// the same text, terminated, and the same capacity. Frees s.
+void ExpectGrownAsGlibGrows(GString *s, const std::string &before) {
+  GString *glib = g_string_new(before.c_str());
+  g_string_append_len(glib, s->str + before.size(),
+                      static_cast<gssize>(s->len - before.size()));
+  EXPECT_EQ(s->allocated_len, glib->allocated_len);
+  EXPECT_EQ(Text(s), Text(glib));
+  ExpectTerminated(s);
+  g_string_free(glib, TRUE);
+  g_string_free(s, TRUE);
+}
+
 TEST(Boundaries, GrowsAsGlibGrowsForTheSameBytes) {
   for (const GrowingCall &c : kGrowingCalls)
     for (size_t fill = 0; fill <= 300; ++fill) {
@@ -287,14 +301,7 @@ TEST(Boundaries, GrowsAsGlibGrowsForTheSameBytes) {
       const std::string before(fill, 'x');
       GString *s = g_string_new(before.c_str());
       c.call(s);
-      GString *glib = g_string_new(before.c_str());
-      g_string_append_len(glib, s->str + fill,
-                          static_cast<gssize>(s->len - fill));
-      EXPECT_EQ(s->allocated_len, glib->allocated_len);
-      EXPECT_EQ(Text(s), Text(glib));
-      ExpectTerminated(s);
-      g_string_free(glib, TRUE);
-      g_string_free(s, TRUE);
+      ExpectGrownAsGlibGrows(s, before);
       if (HasFailure())
         return;
     }
@@ -338,14 +345,7 @@ TEST(Boundaries, GrowsAsGlibGrowsWhenTheInputIsInTheString) {
       const std::string before = std::string(fill, 'x') + input;
       GString *s = g_string_new(before.c_str());
       c.call(s, s->str + fill);
-      GString *glib = g_string_new(before.c_str());
-      g_string_append_len(glib, s->str + before.size(),
-                          static_cast<gssize>(s->len - before.size()));
-      EXPECT_EQ(s->allocated_len, glib->allocated_len);
-      EXPECT_EQ(Text(s), Text(glib));
-      ExpectTerminated(s);
-      g_string_free(glib, TRUE);
-      g_string_free(s, TRUE);
+      ExpectGrownAsGlibGrows(s, before);
       if (HasFailure())
         return;
     }
