@@ -1,10 +1,9 @@
 # Sourced by the other scripts: every build configuration, the one place
-# where its CMake options and the environment of its tests are written.
-# Every script that configures a build does it from here, with configure.
+# where its CMake options and the environment of its tests are written
+# (CONTRIBUTING.md: Configurations).
 
-# GLib's slice allocator (before 2.76) hands memory between threads in ways
-# the sanitizers and valgrind cannot follow; plain malloc lets them see
-# every allocation. Every run under one of them has this.
+# Every run under a sanitizer or valgrind has this: CONTRIBUTING.md (the
+# fuzzer) says why.
 SLICE_ENV=G_SLICE=always-malloc
 
 # config NAME: sets, for the configuration NAME (built in build/NAME),
@@ -112,4 +111,13 @@ configure() {
     echo "configuring build/$name failed" >&2
     return 1
   }
+}
+
+# suite NAME: configures build/NAME afresh from the configuration NAME,
+# builds it and runs its tests; an empty test run fails.
+suite() {
+  configure "$1"
+  cmake --build "build/$1" -j "$(nproc)"
+  (cd "build/$1" && env "${config_env[@]}" \
+    ctest --no-tests=error --output-on-failure -j "$(nproc)")
 }
