@@ -76,8 +76,7 @@ need_cross_packages() {
 }
 # Cross compilers for the architectures whose libraries are unpacked into
 # a sysroot (scripts/make-sysroot) rather than installed: s390x.
-SYSROOT_CROSS_PACKAGES=(gcc-s390x-linux-gnu g++-s390x-linux-gnu qemu-user
-  dpkg-dev)
+SYSROOT_CROSS_PACKAGES=(gcc-s390x-linux-gnu g++-s390x-linux-gnu qemu-user)
 # Building the Debian packages, and checking them; the build dependencies
 # themselves come from debian/control (scripts/package).
 PACKAGE_PACKAGES=(debhelper dpkg-dev fakeroot lintian build-essential)
