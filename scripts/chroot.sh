@@ -8,11 +8,9 @@ chroot_cache=${XMLTAG_CHROOT_CACHE:-/var/cache/xmltag-chroots}
 
 # The Debian mirror of this machine's apt sources, security archive aside.
 debian_mirror() {
-  {
-    cat /etc/apt/sources.list.d/*.sources 2>/dev/null || true
-    cat /etc/apt/sources.list 2>/dev/null || true
-  } | awk '$1 == "URIs:" { for (i = 2; i <= NF; i++) print $i }
-           $1 == "deb" { print $2 }' | grep -E '/debian/?$' | head -n 1 || true
+  cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null |
+    awk '$1 == "URIs:" { for (i = 2; i <= NF; i++) print $i }
+         $1 == "deb" { print $2 }' | grep -E '/debian/?$' | head -n 1 || true
 }
 
 chroot_mounted=()
