@@ -53,8 +53,6 @@ BUILD_PACKAGES=(cmake make ninja-build g++ gcc pkg-config libglib2.0-dev)
 TEST_PACKAGES=(clang-format googletest libgtest-dev binutils abigail-tools libexpat1-dev
   valgrind libglib2.0-bin libglib2.0-dev-bin appstream libappstream-dev valac
   meson python3 libxml2-utils)
-# The second host compiler.
-CLANG_PACKAGES=(clang)
 # The benchmark's other writers, what measures them, and what renders its
 # chart.
 BENCH_PACKAGES=(libbenchmark-dev libxml2-dev libtinyxml2-dev valgrind
@@ -80,8 +78,6 @@ SYSROOT_CROSS_PACKAGES=(gcc-s390x-linux-gnu g++-s390x-linux-gnu qemu-user)
 # Building the Debian packages, and checking them; the build dependencies
 # themselves come from debian/control (scripts/package).
 PACKAGE_PACKAGES=(debhelper dpkg-dev fakeroot lintian build-essential)
-# Cross-building the arm64 packages.
-PACKAGE_CROSS_PACKAGES=(crossbuild-essential-arm64)
 # The benchmark cross-built for 64-bit Arm.
 CROSS_BENCH_PACKAGES=(libbenchmark-dev:arm64 libxml2-dev:arm64
   libtinyxml2-dev:arm64)
