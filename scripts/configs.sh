@@ -2,8 +2,8 @@
 # where its CMake options and the environment of its tests are written
 # (CONTRIBUTING.md: Configurations).
 
-# Every run under a sanitizer or valgrind has this: CONTRIBUTING.md (the
-# fuzzer) says why.
+# Every run under a sanitizer or valgrind has this: CONTRIBUTING.md (Round
+# trips, the fuzzer) says why.
 SLICE_ENV=G_SLICE=always-malloc
 
 # config NAME: sets, for the configuration NAME (built in build/NAME),
