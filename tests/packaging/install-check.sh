@@ -26,7 +26,7 @@ trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 . "$(dirname "$0")/check.sh"
-# Each check needs those before it: the first to fail ends the run.
+# The checks build on each other: the first to fail ends the run.
 fail_fast=1
 
 echo "==> install into $prefix"
