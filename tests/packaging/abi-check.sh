@@ -21,7 +21,7 @@ soname_expected=libxmltag.so.${4%%.*}
 shift 4
 objects=("$@")
 readelf=${READELF:-readelf}
-. "$(dirname "$0")/elf.sh"
+. "$(dirname "$0")/check.sh"
 
 elf_machine=$(elf_field "$program" Machine)
 elf_class=$(elf_field "$program" Class)
@@ -32,13 +32,6 @@ if [ -z "$elf_machine" ] || [ -z "$loader" ]; then
   echo "cannot tell machine and loader from $program" >&2
   exit 2
 fi
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-pass() { echo "ok:   $*"; }
 
 dynamic=$("$readelf" -d "$lib")
 dynsyms=$("$readelf" --dyn-syms -W "$lib")
@@ -84,14 +77,10 @@ done
 exports=$(awk '$5 ~ /GLOBAL|WEAK/ && $7 != "UND" && $8 != "" {
                  sub(/@.*/, "", $8); print $4, $8 }' <<<"$dynsyms" | sort)
 listed=$(cat "$exports_file")
-expected=$(sed 's/^/FUNC /' <<<"$listed" | sort)
-if [[ $exports == "$expected" ]]; then
-  pass "exports exactly the $(wc -l <<<"$listed") functions of" \
-    "$(basename "$exports_file"), with C names"
-else
-  fail "exported symbols differ:"
-  diff <(echo "$expected") <(echo "$exports") | sed 's/^/      /' || true
-fi
+of="the $(wc -l <<<"$listed") functions of $(basename "$exports_file")"
+same_lines "exports exactly $of, with C names" \
+  "exported symbols differ from $of (< listed, > exported):" \
+  "$(sed 's/^/FUNC /' <<<"$listed" | sort)" "$exports"
 
 # Anything of the C++ runtime, even an undefined reference, would tie the
 # object to libstdc++ or libgcc_s at load time.

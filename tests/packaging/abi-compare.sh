@@ -20,7 +20,7 @@ fi
 lib=$1
 abi_dir=$2
 headers=$(cd "$(dirname "$0")/../../include" && pwd)
-. "$(dirname "$0")/elf.sh"
+. "$(dirname "$0")/check.sh"
 
 # The architecture's name, from the object's ELF header.
 machine=$(elf_field "$lib" Machine)

@@ -15,10 +15,8 @@
 #     (XMLTAG_GLIB_MIN_VERSION in CMakeLists.txt), and both are there.
 set -euo pipefail
 
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
+. "$(dirname "$0")/check.sh"
+fail_fast=1
 
 case ${1:-} in
 version)

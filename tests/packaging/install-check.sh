@@ -25,16 +25,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
-echo "==> install into $prefix"
-cmake --install "$build" --prefix "$prefix" >"$work/install.log"
-cat "$work/install.log"
+. "$(dirname "$0")/check.sh"
+# The checks build on each other: the first to fail ends the run.
+fail_fast=1
 
-libdir=$(dirname "$(find "$prefix" -name "$soname" -print -quit)")
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-[ -d "$libdir" ] || fail "no $soname installed"
+echo "==> install into $prefix"
+cmake --install "$build" --prefix "$prefix"
+
+object=$(find "$prefix" -name "$soname" -print -quit)
+[ -n "$object" ] || fail "no $soname installed"
+libdir=$(dirname "$object")
 for file in "$libdir/libxmltag.so" "$libdir/$soname" \
   "$libdir/libxmltag.so.$version" "$prefix/include/xmltag.h" \
   "$libdir/pkgconfig/xmltag.pc" "$libdir/cmake/xmltag/xmltagConfig.cmake"; do
@@ -95,11 +95,8 @@ cmake -S "$work" -B "$work/build" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   ${XMLTAG_TOOLCHAIN:+-DCMAKE_TOOLCHAIN_FILE="$XMLTAG_TOOLCHAIN"} >/dev/null
 cmake --build "$work/build" >/dev/null
-leaks "$work/build/compile_commands.json"
-for generated in "$work/build/build.ninja" "$work/build/Makefile"; do
-  if [ -e "$generated" ]; then
-    leaks "$generated"
-  fi
+for generated in compile_commands.json build.ninja Makefile; do
+  [ ! -e "$work/build/$generated" ] || leaks "$work/build/$generated"
 done
 run "$work/build/consumer" >/dev/null || fail "find_package consumer"
 echo "ok"

@@ -10,6 +10,7 @@
 set -euo pipefail
 
 header=$1
+. "$(dirname "$0")/check.sh"
 
 # Declarations, joined onto one line each: the name before the first "(".
 declared=$(grep -v '^#' "$header" | tr '\n' ' ' |
@@ -20,18 +21,11 @@ if [ -z "$declared" ]; then
   exit 1
 fi
 
-failures=0
 # against FILE NAMES: NAMES, the names FILE lists, are those declared.
 against() {
-  local names
-  names=$(sort <<<"$2")
-  if [[ $names == "$declared" ]]; then
-    echo "ok:   $(basename "$1") lists the $(wc -l <<<"$declared") declared functions"
-  else
-    echo "FAIL: $(basename "$1") (< declared in $(basename "$header"), > listed):"
-    diff <(echo "$declared") <(echo "$names") | sed 's/^/      /' || true
-    failures=$((failures + 1))
-  fi
+  same_lines "$(basename "$1") lists the $(wc -l <<<"$declared") declared functions" \
+    "$(basename "$1") (< declared in $(basename "$header"), > listed):" \
+    "$declared" "$(sort <<<"$2")"
 }
 
 against "$2" "$(cat "$2")"

@@ -2,7 +2,7 @@
  * kept in an int? and in an int, and passed as null, attributes with a null value, text
  * in several scripts with markup characters; the document compared with
  * the text expected. Built from the build tree in the host suite, and
- * against the installed packages by scripts/test-packages. */
+ * against the installed packages by the autopkgtest (debian/tests). */
 
 int main () {
 	var xml = new StringBuilder ();
