@@ -29,15 +29,10 @@ case $(od -An -j18 -N2 -tu2 "$binary" | tr -d ' ') in
   exit 2
   ;;
 esac
-
-# run ARG...: the binary, under qemu unless it is the host's.
-run() {
-  if [ "$arch" = "$(uname -m)" ]; then
-    "$binary" "$@"
-  else
-    "qemu-$arch" -L / "$binary" "$@"
-  fi
-}
+# How the binary runs when it is not counted: as it is on its own
+# architecture, else under qemu.
+runner=()
+[ "$arch" = "$(uname -m)" ] || runner=("qemu-$arch" -L /)
 
 # under_qemu ARG...: one run under qemu with the plugin (and
 # $plugin_options); prints the instructions it executed, and leaves its
@@ -58,15 +53,13 @@ count() {
   valgrind --tool=callgrind ${collect:+--toggle-collect="$collect"} \
     --callgrind-out-file="$work/callgrind" "$binary" "$@" \
     >"$work/out" 2>/dev/null
-  sed -n 's/^summary: *//p; s/^totals: *//p' "$work/callgrind" | head -n 1 |
-    awk '{ print $1 }'
+  awk '/^(summary|totals):/ { print $2; exit }' "$work/callgrind"
 }
 
-# One whole document per writer, counting only inside the writer: by
-# callgrind from bench_once on, and under qemu as a run that writes the
-# document less one that prepares the same documents and writes nothing.
-# The first line is this library's; the others are set against it. printf
-# and the bound write the same bytes as this library, or this fails.
+# One whole document per writer, counting only inside the writer, less a
+# run that prepares the same documents and writes nothing. The first line
+# is this library's; the others are set against it. printf and the bound
+# write the same bytes as this library, or this fails.
 documents() {
   local document=catalog setup writer total arg
   for arg in "$@"; do
@@ -74,7 +67,7 @@ documents() {
   done
   collect=bench_once
   setup=$(count --once=none "$@")
-  for writer in $(run --writers); do
+  for writer in $("${runner[@]}" "$binary" --writers); do
     total=$(count --once="$writer" "$@")
     echo "$writer $((total - setup)) $(cat "$work/out")"
     [ -z "${XMLTAG_FIGURES:-}" ] ||
@@ -96,18 +89,13 @@ documents() {
     }'
 }
 
-# The cases of xmltag_calls with a fixed cost: not the 1024-byte texts.
-fixed_cases() {
-  run --cases | awk '$1 != "loop" && ($1 !~ /^text_/ || $1 == "text_element")'
-}
-
 # Each figure is the difference between runs of 2000 and 1000 calls, over
 # 1000, so that start-up and set-up drop out; less the same for an empty
 # call made the same way ("loop"); per byte, a text element with 1024 bytes
 # of text less one with empty text, over 1024.
 calls() {
   local c
-  for c in $(run --cases); do
+  for c in $("${runner[@]}" "$binary" --cases); do
     echo "$c $(($(count "$c" 2000) - $(count "$c" 1000)))"
   done | awk '
     { per[$1] = $2 / 1000; order[NR] = $1 }
@@ -129,39 +117,35 @@ calls() {
 
 # Under qemu on either architecture (qemu-x86_64 on x86-64), whatever the
 # compiler made of the code: a block that starts at one of the library's own
-# functions is that function entered out of line, by a call or a jump.
+# functions is that function entered out of line, by a call or a jump. The
+# cases are those of xmltag_calls with a fixed cost: not the 1024-byte texts.
 inline() {
-  local base library start size c calls found=0
+  local base library start size cases c calls found=0
   under_qemu --base >/dev/null
   read -r base library <"$work/out"
-  base=$((0x$base))
   read -r start size < <(readelf -SW "$library" |
     awk '$2 == ".text" { print "0x" $4, "0x" $6 }')
-  plugin_options=,blocks=$((base + start)):$((base + start + size))
-  # The library's functions at their addresses in this run, "ADDRESS KIND
-  # NAME": kind T exported, t its own.
-  nm --defined-only --radix=d "$library" | c++filt -p | awk -v base="$base" '
-    $2 ~ /^[tT]$/ && $3 !~ /^\$/ {
-      address = $1
-      kind = $2
-      sub(/^[^ ]* [^ ]* /, "")
-      printf "%.0f %s %s\n", base + address, kind, $0
-    }' >"$work/functions"
+  plugin_options=,blocks=$((0x$base + start)):$((0x$base + start + size))
+  nm --defined-only --radix=d "$library" | c++filt -p >"$work/functions"
+  cases=$("${runner[@]}" "$binary" --cases |
+    awk '$1 != "loop" && ($1 !~ /^text_/ || $1 == "text_element")')
   echo "entries into the library's own functions per call, $arch" \
     "(2000 calls less 1000, over 1000):"
-  for c in $(fixed_cases); do
+  for c in $cases; do
     under_qemu "$c" 1000 >/dev/null
     mv "$work/log" "$work/before"
     under_qemu "$c" 2000 >/dev/null
-    calls=$(awk '
-      FILENAME ~ /functions$/ {
-        a = $1
-        kind[a] = $2
+    # The runs of each block, 2000 calls less 1000, by its offset in the
+    # library; nm's text symbols at their offsets, "OFFSET KIND NAME": kind
+    # T exported, t the library's own.
+    calls=$(awk -v base=$((0x$base)) '
+      FILENAME ~ /functions$/ && $2 ~ /^[tT]$/ && $3 !~ /^\$/ {
+        offset = $1 + 0
+        kind[offset] = $2
         sub(/^[^ ]* [^ ]* /, "")
-        name[a] = $0
-        next
+        name[offset] = $0
       }
-      $1 == "block" { runs[$2] += FILENAME ~ /before$/ ? -$3 : $3 }
+      $1 == "block" { runs[$2 - base] += FILENAME ~ /before$/ ? -$3 : $3 }
       END {
         for (a in runs)
           if (runs[a] > 0 && kind[a] == "T")
@@ -179,7 +163,7 @@ inline() {
     esac
   done
   if [ "$found" -gt 0 ]; then
-    echo "FAILED: $found of $(fixed_cases | wc -l) calls enter the" \
+    echo "FAILED: $found of $(wc -w <<<"$cases") calls enter the" \
       "library's own functions out of line"
     return 1
   fi
