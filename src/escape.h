@@ -360,19 +360,29 @@ struct Writing {
     std::memcpy(out + e.len - 4, e.text + e.len - 4, 4);
     out += e.len;
   }
-  /* "&#x1;" to "&#x9f;" in place of the `taken` bytes of the input. */
+  /* "&#x1;" to "&#x9f;" in place of the `taken` bytes of the input: the
+   * two bytes after "&#x" from a table, the digits of 10 and above or the
+   * one digit and ";" below, so that a reference is two loads at most. */
   void reference(guchar c, gsize taken) {
-    static constexpr char kHex[] = "0123456789abcdef";
+    struct Digits {
+      char pair[256][2];
+      constexpr Digits() : pair{} {
+        constexpr char kHex[] = "0123456789abcdef";
+        for (int i = 0; i < 256; ++i) {
+          pair[i][0] = kHex[i < 0x10 ? i : i >> 4];
+          pair[i][1] = i < 0x10 ? ';' : kHex[i & 0xf];
+        }
+      }
+    };
+    static constexpr Digits kDigits;
     (void)taken;
-    std::memcpy(out, "&#x", 3);
+    /* Four bytes, the fourth overwritten: one store and no load. */
+    std::memcpy(out, "&#x0", 4);
+    std::memcpy(out + 3, kDigits.pair[c], 2);
     if (c >= 0x10) {
-      out[3] = kHex[c >> 4];
-      out[4] = kHex[c & 0xf];
       out[5] = ';';
       out += 6;
     } else {
-      out[3] = kHex[c];
-      out[4] = ';';
       out += 5;
     }
   }
