@@ -488,23 +488,39 @@ text_element_measured(GString *str, const gchar *name, const gchar *text,
  * string, the room runs short or a value must be measured; the call is
  * then made again by measuring. --- */
 
+/* Writes one piece into the spare capacity and commits it: layout(o)
+ * writes the piece to the SpareWriter o and returns false, and then
+ * nothing is committed, when the room ran short or an input must be
+ * measured. */
+template <typename Layout>
+XMLTAG_INLINE bool write_in_spare(GString *str, Layout layout) {
+  gchar *const text_of_str = str->str;
+  SpareWriter o = spare_of(str);
+  if (!layout(o))
+    return false;
+  commit(str, text_of_str, o);
+  return true;
+}
+
 XMLTAG_INLINE bool start_tag_in_spare(GString *str, const gchar *name,
                                       gint *depth, gboolean close_tag,
                                       gboolean self_closing, gboolean newline,
                                       va_list args) {
   if (inside_string(str, name))
     return false;
-  gchar *const text_of_str = str->str;
-  SpareWriter o = spare_of(str);
-  if (!put_opening(o, name, level_of(depth)) ||
-      any_pair(args, [&](const gchar *key, const gchar *value) {
-        return inside_string(str, key) || inside_string(str, value) ||
-               !put_attribute(o, key, value);
-      }))
+  const bool written = write_in_spare(str, [&](SpareWriter &o) {
+    if (!put_opening(o, name, level_of(depth)) ||
+        any_pair(args, [&](const gchar *key, const gchar *value) {
+          return inside_string(str, key) || inside_string(str, value) ||
+                 !put_attribute(o, key, value);
+        }))
+      return false;
+    if (close_tag)
+      put_finish(o, self_closing, newline);
+    return true;
+  });
+  if (!written)
     return give_up(str);
-  if (close_tag)
-    put_finish(o, self_closing, newline);
-  commit(str, text_of_str, o);
   if (close_tag && !self_closing)
     raise_depth(depth);
   return true;
@@ -514,12 +530,8 @@ XMLTAG_INLINE bool attribute_in_spare(GString *str, const gchar *key,
                                       const gchar *value) {
   if (inside_string(str, key) || inside_string(str, value))
     return false;
-  gchar *const text_of_str = str->str;
-  SpareWriter o = spare_of(str);
-  if (!put_attribute(o, key, value))
-    return false;
-  commit(str, text_of_str, o);
-  return true;
+  return write_in_spare(
+      str, [&](SpareWriter &o) { return put_attribute(o, key, value); });
 }
 
 XMLTAG_INLINE bool finish_in_spare(GString *str, gint *depth,
@@ -529,10 +541,10 @@ XMLTAG_INLINE bool finish_in_spare(GString *str, gint *depth,
   constexpr gsize kFinishMost = 3;
   if (str->allocated_len - str->len <= kFinishMost)
     return false;
-  gchar *const text_of_str = str->str;
-  SpareWriter o = spare_of(str);
-  put_finish(o, self_closing, newline);
-  commit(str, text_of_str, o);
+  write_in_spare(str, [&](SpareWriter &o) {
+    put_finish(o, self_closing, newline);
+    return true;
+  });
   if (!self_closing)
     raise_depth(depth);
   return true;
@@ -542,24 +554,17 @@ XMLTAG_INLINE bool end_tag_in_spare(GString *str, const gchar *name,
                                     gint level) {
   if (inside_string(str, name))
     return false;
-  gchar *const text_of_str = str->str;
-  SpareWriter o = spare_of(str);
-  if (!put_end_tag(o, name, level))
-    return false;
-  commit(str, text_of_str, o);
-  return true;
+  return write_in_spare(
+      str, [&](SpareWriter &o) { return put_end_tag(o, name, level); });
 }
 
 XMLTAG_INLINE bool text_element_in_spare(GString *str, const gchar *name,
                                          const gchar *text, gint level) {
   if (inside_string(str, name) || inside_string(str, text))
     return false;
-  gchar *const text_of_str = str->str;
-  SpareWriter o = spare_of(str);
-  if (!put_text_element(o, name, text, level))
-    return false;
-  commit(str, text_of_str, o);
-  return true;
+  return write_in_spare(str, [&](SpareWriter &o) {
+    return put_text_element(o, name, text, level);
+  });
 }
 
 } // namespace
