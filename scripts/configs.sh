@@ -17,6 +17,9 @@ config() {
   # What the library and its tests need alone, for runs under a sanitizer.
   local lean=(-DXMLTAG_CHECK_ABI=OFF -DXMLTAG_INSTALL=OFF
     -DXMLTAG_BUILD_EXAMPLES=OFF)
+  # The builds under a sanitizer check every store into a string's spare
+  # capacity too (CONTRIBUTING.md: Configurations).
+  local checked=-DXMLTAG_CHECK_STORES=ON
   local bench=(-G Ninja -DXMLTAG_BUILD_BENCH=ON -DXMLTAG_BUILD_TESTS=OFF
     -DXMLTAG_BUILD_EXAMPLES=OFF -DXMLTAG_INSTALL=OFF)
   # The suite as distributions build it, and cross-built with a toolchain
@@ -27,7 +30,7 @@ config() {
   # Debug unless BUILD_TYPE says otherwise.
   sanitized() {
     config_options=(-G Ninja "-DCMAKE_BUILD_TYPE=${2:-Debug}" "${lean[@]}"
-      "-DCMAKE_C_FLAGS=$1" "-DCMAKE_CXX_FLAGS=$1"
+      "$checked" "-DCMAKE_C_FLAGS=$1" "-DCMAKE_CXX_FLAGS=$1"
       "-DCMAKE_EXE_LINKER_FLAGS=$1" "-DCMAKE_SHARED_LINKER_FLAGS=$1")
   }
   config_env=()

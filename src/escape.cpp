@@ -17,4 +17,16 @@ bool plain_under_any_glib(const gchar *text, gsize len) {
   return true;
 }
 
+#if defined(XMLTAG_CHECK_STORES)
+namespace engine {
+
+void stored_past_the_buffer(const char *what, gsize past) {
+  g_error("xmltag: a store of %s ends %" G_GSIZE_FORMAT
+          " byte(s) past the end of the string's buffer",
+          what, past);
+}
+
+} // namespace engine
+#endif
+
 } // namespace xmltag

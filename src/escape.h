@@ -103,6 +103,54 @@ XMLTAG_INLINE const gchar *block_of(const gchar *p) {
                                          ~guintptr{kLanes - 1});
 }
 
+/* Up to fifteen bytes, inline, in two overlapping moves rather than
+ * through a call.
+ *
+ * GCC 12 at -O3 warns of an impossible size for the runs between bytes
+ * that need a look (lanes come in order, so a run is never negative). */
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
+XMLTAG_INLINE void put_short(gchar *out, const gchar *bytes, gsize n) {
+  if (n >= 8) {
+    guint64 head, tail;
+    std::memcpy(&head, bytes, 8);
+    std::memcpy(&tail, bytes + n - 8, 8);
+    std::memcpy(out, &head, 8);
+    std::memcpy(out + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    guint32 head, tail;
+    std::memcpy(&head, bytes, 4);
+    std::memcpy(&tail, bytes + n - 4, 4);
+    std::memcpy(out, &head, 4);
+    std::memcpy(out + n - 4, &tail, 4);
+  } else if (n >= 2) {
+    guint16 head, tail;
+    std::memcpy(&head, bytes, 2);
+    std::memcpy(&tail, bytes + n - 2, 2);
+    std::memcpy(out, &head, 2);
+    std::memcpy(out + n - 2, &tail, 2);
+  } else if (n == 1) {
+    *out = *bytes;
+  }
+}
+
+/* Most pieces are a few bytes long: those go through put_short(), longer
+ * ones through a call. */
+XMLTAG_INLINE gchar *put(gchar *out, const gchar *bytes, gsize n) {
+  if (n <= kLanes)
+    put_short(out, bytes, n);
+  else
+    std::memcpy(out, bytes, n);
+  return out + n;
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 /* The lanes of a block that need a look of their own, as bits, lane 0
  * lowest: the terminator and the other bytes below 0x20, the five markup
  * characters, 7F and C2 (look()); or the terminator alone (nul()). Tab,
@@ -155,6 +203,27 @@ XMLTAG_INLINE Bits look(Vector v, const gchar *) {
 XMLTAG_INLINE Bits nul(Vector v, const gchar *) {
   return static_cast<Bits>(
       _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+}
+
+/* The lanes from `from` on, stored at out as one block: SSE2 shifts lanes
+ * only by constants, so the block goes through memory. The lanes read past
+ * it are stored past the run, where nothing is kept. */
+XMLTAG_INLINE void store_lanes(gchar *out, Vector v, const gchar *, gsize from,
+                               gsize) {
+  alignas(16) gchar shifted[2 * kLanes];
+  _mm_store_si128(reinterpret_cast<__m128i *>(shifted), v);
+  _mm_storeu_si128(
+      reinterpret_cast<__m128i *>(out),
+      _mm_loadu_si128(reinterpret_cast<const __m128i *>(shifted + from)));
+}
+
+XMLTAG_INLINE void store_block(gchar *out, Vector v, const gchar *) {
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out), v);
+}
+
+/* How many bytes store_lanes() stores for a run of n lanes. */
+constexpr gsize stored_by_lanes(gsize) {
+  return kLanes;
 }
 #elif defined(XMLTAG_ENGINE_NEON)
 /* Four bits a lane: narrowing each lane to its middle four bits is the
@@ -218,6 +287,32 @@ XMLTAG_INLINE Bits look(Vector v, const gchar *) {
 XMLTAG_INLINE Bits nul(Vector v, const gchar *) {
   return bits_of(vceqzq_u8(v));
 }
+
+/* The lanes from `from` on, stored at out as one block, moved down by a
+ * lookup with the indices from, from + 1, ...: one row of a table per
+ * shift, which costs fewer instructions than making the row. */
+XMLTAG_INLINE void store_lanes(gchar *out, Vector v, const gchar *, gsize from,
+                               gsize) {
+  struct Shifts {
+    guint8 index[kLanes][kLanes];
+    constexpr Shifts() : index{} {
+      for (gsize f = 0; f < kLanes; ++f)
+        for (gsize i = 0; i < kLanes; ++i)
+          index[f][i] = static_cast<guint8>(f + i);
+    }
+  };
+  static constexpr Shifts kShifts;
+  vst1q_u8(reinterpret_cast<guint8 *>(out),
+           vqtbl1q_u8(v, vld1q_u8(kShifts.index[from])));
+}
+
+XMLTAG_INLINE void store_block(gchar *out, Vector v, const gchar *) {
+  vst1q_u8(reinterpret_cast<guint8 *>(out), v);
+}
+
+constexpr gsize stored_by_lanes(gsize) {
+  return kLanes;
+}
 #else
 /* One byte at a time through a table: plain, the same on either byte
  * order, and never past the terminator. The block is not loaded; the
@@ -260,7 +355,24 @@ inline Bits nul(Vector block, const gchar *from) {
       return Bits{1} << i;
   return 0;
 }
+
+/* The lanes from..to, exactly, from where they lie. */
+inline void store_lanes(gchar *out, Vector, const gchar *block, gsize from,
+                        gsize to) {
+  put_short(out, block + from, to - from);
+}
+
+inline void store_block(gchar *out, Vector, const gchar *bytes) {
+  std::memcpy(out, bytes, kLanes);
+}
+
+constexpr gsize stored_by_lanes(gsize n) {
+  return n;
+}
 #endif
+
+/* The most store_lanes() and store_block() write: one block. */
+constexpr gsize kStoreMost = kLanes;
 
 /* The lowest lane whose bit is set. */
 XMLTAG_INLINE gsize first_lane(Bits bits) {
@@ -272,53 +384,7 @@ XMLTAG_INLINE Bits lanes_from(gsize n) {
   return n >= kLanes ? Bits{0} : ~Bits{0} << (n * kBitsPerLane);
 }
 
-/* Up to fifteen bytes, inline, in two overlapping moves rather than
- * through a call.
- *
- * GCC 12 at -O3 warns of an impossible size for the runs between bytes
- * that need a look (lanes come in order, so a run is never negative). */
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wrestrict"
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#endif
-XMLTAG_INLINE void put_short(gchar *out, const gchar *bytes, gsize n) {
-  if (n >= 8) {
-    guint64 head, tail;
-    std::memcpy(&head, bytes, 8);
-    std::memcpy(&tail, bytes + n - 8, 8);
-    std::memcpy(out, &head, 8);
-    std::memcpy(out + n - 8, &tail, 8);
-  } else if (n >= 4) {
-    guint32 head, tail;
-    std::memcpy(&head, bytes, 4);
-    std::memcpy(&tail, bytes + n - 4, 4);
-    std::memcpy(out, &head, 4);
-    std::memcpy(out + n - 4, &tail, 4);
-  } else if (n >= 2) {
-    guint16 head, tail;
-    std::memcpy(&head, bytes, 2);
-    std::memcpy(&tail, bytes + n - 2, 2);
-    std::memcpy(out, &head, 2);
-    std::memcpy(out + n - 2, &tail, 2);
-  } else if (n == 1) {
-    *out = *bytes;
-  }
-}
-
-/* Most pieces are a few bytes long: those go through put_short(), longer
- * ones through a call. */
-XMLTAG_INLINE gchar *put(gchar *out, const gchar *bytes, gsize n) {
-  if (n <= kLanes)
-    put_short(out, bytes, n);
-  else
-    std::memcpy(out, bytes, n);
-  return out + n;
-}
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+/* --- What a byte becomes. --- */
 
 /* The markup characters' entities, four to six bytes. */
 struct Entity {
@@ -326,36 +392,100 @@ struct Entity {
   char text[7];
 };
 
-XMLTAG_INLINE const Entity &entity(guchar c) {
+/* The entity of each of the five markup characters, and none for any
+ * other byte: escape_byte() writes those as they are. */
+XMLTAG_INLINE const Entity *entity(guchar c) {
   static constexpr Entity kAmp{5, "&amp;"}, kLt{4, "&lt;"}, kGt{4, "&gt;"},
       kApos{6, "&apos;"}, kQuot{6, "&quot;"};
   switch (c) {
   case '&':
-    return kAmp;
+    return &kAmp;
   case '<':
-    return kLt;
+    return &kLt;
   case '>':
-    return kGt;
+    return &kGt;
   case '\'':
-    return kApos;
+    return &kApos;
+  case '"':
+    return &kQuot;
   default:
-    return kQuot;
+    return nullptr;
   }
 }
 
-/* What the writers share: the bytes that change, written at out. */
-struct Writing {
+/* The most any escape stores: the widest entity or reference. */
+constexpr gsize kEscapeStore = kWidest;
+
+/* --- The writers. --- */
+
+/* The most one lane of a text becomes: kWidest bytes in a value, one in a
+ * name. */
+template <bool kEscape> constexpr gsize kLaneMost = kEscape ? kWidest : 1;
+/* The most the block that holds the terminator advances: its terminator's
+ * lane writes nothing. */
+template <bool kEscape>
+constexpr gsize kLastAdvance = (kLanes - 1) * (kLaneMost<kEscape>);
+/* How far past where a block began its stores reach: a name's block is
+ * one store; each store of a value's block starts after kLanes - 1 lanes
+ * at most. */
+constexpr gsize kAnyStore =
+    kStoreMost > kEscapeStore ? kStoreMost : kEscapeStore;
+template <bool kEscape>
+constexpr gsize kBlockReach =
+    kEscape ? kLastAdvance<kEscape> + kAnyStore : kStoreMost;
+
+/* The room a walk tests before each block of a value: every lane written
+ * as widely as any byte is, and one store past them. That is more than
+ * the block's stores reach (the walk checks it below); what it leaves
+ * after the text's last block is what the text element's end tag writes
+ * without a test of its own (xmltag.cpp checks that). */
+constexpr gsize kBlockMost = kLanes * kWidest + kStoreMost;
+
+/* The room a walk tests before each block: room(kWalkRoom) leaves every
+ * store of the block inside the buffer. */
+template <bool kEscape>
+constexpr gsize kWalkRoom = kEscape ? kBlockMost : kLanes;
+
+/* The fixed markup a piece writes between the end of a walk and the next
+ * test of the room or the terminator, beyond what the walk leaves
+ * (kLeftAfterWalk): the start tag's finish after its name, "/>\n", less
+ * the one byte a name's last block leaves. xmltag.cpp checks every run of
+ * the layout against it, and that it is no more than the longest run
+ * needs, so that each test of the room is as strict as its pieces. */
+constexpr gsize kSlack = 2;
+static_assert(kWalkRoom<true> + kSlack + 1 >= kBlockReach<true> &&
+                  kWalkRoom<false> + kSlack + 1 >= kBlockReach<false>,
+              "the room tested before a block covers every store of it");
+
+/* What a walk that returned true leaves beyond kSlack: kWalkRoom less
+ * what its last block advanced. */
+template <bool kEscape>
+constexpr gsize kLeftAfterWalk = kWalkRoom<kEscape> - kLastAdvance<kEscape>;
+
+#if defined(XMLTAG_CHECK_STORES)
+/* Stops the program: a store of the piece `what` ended `past` bytes after
+ * the buffer. */
+[[noreturn]] void stored_past_the_buffer(const char *what, gsize past);
+#endif
+
+/* What the writers that store share: the bytes that change, written at
+ * out, each store first handed to Self::check(). */
+template <typename Self> struct Writing {
   gchar *out;
 
+  XMLTAG_INLINE explicit Writing(gchar *at) : out(at) {}
+
   XMLTAG_INLINE void byte(gchar c) {
+    self().check(out, 1, "a byte");
     *out++ = c;
   }
   XMLTAG_INLINE void bytes(const gchar *text, gsize n) {
+    self().check(out, n, "fixed markup");
     out = put(out, text, n);
   }
-  void markup(guchar c) {
+  void markup(const Entity &e) {
     /* Two overlapping four-byte moves write the four to six bytes exactly. */
-    const Entity &e = entity(c);
+    self().check(out, e.len, "an entity");
     std::memcpy(out, e.text, 4);
     std::memcpy(out + e.len - 4, e.text + e.len - 4, 4);
     out += e.len;
@@ -376,6 +506,7 @@ struct Writing {
     };
     static constexpr Digits kDigits;
     (void)taken;
+    self().check(out, c >= 0x10 ? 6 : 5, "a character reference");
     /* Four bytes, the fourth overwritten: one store and no load. */
     std::memcpy(out, "&#x0", 4);
     std::memcpy(out + 3, kDigits.pair[c], 2);
@@ -386,91 +517,75 @@ struct Writing {
       out += 5;
     }
   }
+
+private:
+  XMLTAG_INLINE Self &self() {
+    return static_cast<Self &>(*this);
+  }
 };
 
-/* The most a walk writes for one block: six bytes a lane, and the sixteen
- * bytes a run is stored in (the walk's own slack). */
-constexpr gsize kBlockMost = kLanes * kWidest + kLanes;
-/* The fixed markup a piece may write between two tests of the room: what
- * follows a name or a value up to the next test or the end ("\">", "/>\n",
- * ">\n", "</" and the like). */
-constexpr gsize kSlack = 16;
-
-/* Writes into spare capacity that was not measured: before each block, and
- * before each run of fixed markup longer than kSlack, room() tests that
- * the most it can write, and kSlack after it, fit before end, the last
- * byte of the buffer (the terminator's). Runs are stored sixteen bytes at
- * a time, and whatever lies past the written bytes is left to be
- * overwritten or not committed. When a test fails, nothing has been
- * committed: the caller falls back to measuring. */
-struct SpareWriter : Writing {
+/* Writes into spare capacity that was not measured, up to end, the last
+ * byte of the buffer (the terminator's place). room(n) holds when n bytes
+ * and kSlack after them fit before end: end - out >= n + kSlack. Before
+ * each block a walk tests room(kWalkRoom), and each piece tests the room
+ * for its own fixed runs where a walk does not (xmltag.cpp). Runs are
+ * stored a block at a time, and whatever lies past the bytes advanced over
+ * is overwritten later or not committed. When a test fails, nothing has
+ * been committed: the caller falls back to measuring.
+ *
+ * In the builds that check their stores (XMLTAG_CHECK_STORES: the
+ * sanitizer and fuzzing builds, scripts/configs.sh), each store is first
+ * checked to end at or before end, and a store past it stops the program
+ * with the name of the piece that made it. */
+struct SpareWriter : Writing<SpareWriter> {
   gchar *end;
 
   /* Constructors, not aggregates with a base: those are C++17, and a
    * project that vendors the library may build it as C++14. */
-  XMLTAG_INLINE SpareWriter(gchar *at, gchar *last) : Writing{at}, end(last) {}
+  XMLTAG_INLINE SpareWriter(gchar *at, gchar *last)
+      : Writing<SpareWriter>(at), end(last) {}
 
   XMLTAG_INLINE bool room(gsize n) const {
     return end - out >= static_cast<std::ptrdiff_t>(n + kSlack);
   }
+  /* That n bytes stored at `at` end at or before end. */
+  XMLTAG_INLINE void check(const gchar *at, gsize n, const char *what) const {
+#if defined(XMLTAG_CHECK_STORES)
+    const guintptr after = reinterpret_cast<guintptr>(at) + n;
+    const guintptr limit = reinterpret_cast<guintptr>(end) + 1;
+    if (G_UNLIKELY(after > limit))
+      stored_past_the_buffer(what, after - limit);
+#else
+    (void)at;
+    (void)n;
+    (void)what;
+#endif
+  }
   /* The lanes from..to of the block (to - from bytes) at out. */
   XMLTAG_INLINE void lanes(Vector v, const gchar *block, gsize from, gsize to) {
-#if defined(XMLTAG_ENGINE_NEON)
-    /* The lanes from `from` on, moved down by a lookup with the indices
-     * from, from + 1, ...: one row of a table per shift, which costs fewer
-     * instructions than making the row. */
-    struct Shifts {
-      guint8 index[kLanes][kLanes];
-      constexpr Shifts() : index{} {
-        for (gsize f = 0; f < kLanes; ++f)
-          for (gsize i = 0; i < kLanes; ++i)
-            index[f][i] = static_cast<guint8>(f + i);
-      }
-    };
-    static constexpr Shifts kShifts;
-    vst1q_u8(reinterpret_cast<guint8 *>(out),
-             vqtbl1q_u8(v, vld1q_u8(kShifts.index[from])));
-    (void)block;
-#elif defined(XMLTAG_ENGINE_SSE2)
-    /* SSE2 shifts lanes only by constants: the block goes through memory.
-     * The lanes read past it are stored past the run, where nothing is
-     * kept. */
-    alignas(16) gchar shifted[2 * kLanes];
-    _mm_store_si128(reinterpret_cast<__m128i *>(shifted), v);
-    _mm_storeu_si128(
-        reinterpret_cast<__m128i *>(out),
-        _mm_loadu_si128(reinterpret_cast<const __m128i *>(shifted + from)));
-    (void)block;
-#else
-    (void)v;
-    put_short(out, block + from, to - from);
-#endif
+    check(out, stored_by_lanes(to - from), "a run of lanes");
+    store_lanes(out, v, block, from, to);
     out += to - from;
   }
-  /* How many whole blocks of sixteen bytes fit, kSlack left after them. */
+  /* How many whole blocks fit, kSlack left after them. The walk tests the
+   * room again before it writes anything after them, so the slack is not
+   * needed for the blocks themselves: a block that ends at end would fit. */
   XMLTAG_INLINE gsize blocks() const {
     const std::ptrdiff_t left = end - out - static_cast<std::ptrdiff_t>(kSlack);
     return left > 0 ? static_cast<gsize>(left) / kLanes : 0;
   }
   /* A whole block, all sixteen lanes, that needs no look. */
   XMLTAG_INLINE void block(Vector v, const gchar *bytes) {
-#if defined(XMLTAG_ENGINE_NEON)
-    vst1q_u8(reinterpret_cast<guint8 *>(out), v);
-    (void)bytes;
-#elif defined(XMLTAG_ENGINE_SSE2)
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), v);
-    (void)bytes;
-#else
-    (void)v;
-    std::memcpy(out, bytes, kLanes);
-#endif
+    check(out, kLanes, "a whole block");
+    store_block(out, v, bytes);
     out += kLanes;
   }
 };
 
 /* Writes exactly the bytes a Counter measured, into room made for them. */
-struct ExactWriter : Writing {
-  XMLTAG_INLINE explicit ExactWriter(gchar *at) : Writing{at} {}
+struct ExactWriter : Writing<ExactWriter> {
+  XMLTAG_INLINE explicit ExactWriter(gchar *at) : Writing<ExactWriter>(at) {}
+  XMLTAG_INLINE void check(const gchar *, gsize, const char *) const {}
   XMLTAG_INLINE bool room(gsize) const {
     return true;
   }
@@ -509,8 +624,8 @@ struct Counter {
   XMLTAG_INLINE void bytes(const gchar *, gsize len) {
     n += len;
   }
-  void markup(guchar c) {
-    n += entity(c).len;
+  void markup(const Entity &e) {
+    n += e.len;
   }
   void reference(guchar c, gsize) {
     n += c >= 0x10 ? 6u : 5u;
@@ -520,7 +635,10 @@ struct Counter {
 /* Escapes the byte at p, one that needs a look and is not the terminator,
  * and returns how many bytes it took: two for a C2 pair, one otherwise.
  * p[1] is read only after C2, and is then inside the text or its
- * terminator. */
+ * terminator. A byte that needs no escape (tab, line feed, carriage
+ * return, C2 without a pair, and whatever else a classification hands on
+ * for a look of its own, such as '#' under SSE2) is written as it is, the
+ * same on every engine. */
 template <typename Out>
 XMLTAG_INLINE gsize escape_byte(Out &out, const gchar *p) {
   const auto c = static_cast<guchar>(p[0]);
@@ -530,23 +648,16 @@ XMLTAG_INLINE gsize escape_byte(Out &out, const gchar *p) {
       out.reference(next, 2);
       return 2;
     }
-    out.byte(static_cast<gchar>(c));
-    return 1;
-  }
-  if (c < 0x20 || c == 0x7f) {
-    if (c == '\t' || c == '\n' || c == '\r')
-      out.byte(static_cast<gchar>(c));
-    else
+  } else if (c < 0x20 || c == 0x7f) {
+    if (c != '\t' && c != '\n' && c != '\r') {
       out.reference(c, 1);
+      return 1;
+    }
+  } else if (const Entity *e = entity(c)) {
+    out.markup(*e);
     return 1;
   }
-#if defined(XMLTAG_ENGINE_SSE2)
-  if (c == '#') {
-    out.byte(static_cast<gchar>(c));
-    return 1;
-  }
-#endif
-  out.markup(c);
+  out.byte(static_cast<gchar>(c));
   return 1;
 }
 
@@ -574,11 +685,6 @@ XMLTAG_INLINE gsize escape_lanes(Out &out, Vector v, const gchar *block,
   return from > kLanes ? 1 : 0;
 }
 
-/* The room a walk tests before each block: the most the block can write,
- * and kSlack after it. */
-template <bool kEscape>
-constexpr gsize kWalkRoom = kEscape ? kBlockMost : kLanes;
-
 /* The one walk over a text: from text[0] to its terminator, in the aligned
  * blocks that hold it, written to out escaped (kEscape) or as it is. A
  * block with no lane to look at is handed on whole, and the whole blocks
@@ -588,8 +694,7 @@ constexpr gsize kWalkRoom = kEscape ? kBlockMost : kLanes;
  * has no room for a block. kRoomTested: the caller has tested the room
  * for the first block (kWalkRoom) already.
  *
- * A walk that returns true leaves room for kWalkRoom less what its last
- * block wrote: kSlack after a name, kLanes and kSlack after a value. */
+ * A walk that returns true leaves kLeftAfterWalk and kSlack. */
 template <bool kEscape, bool kRoomTested = false, typename Out>
 XMLTAG_INLINE bool walk(Out &out, const gchar *text) {
   const auto classify = [](Vector v, const gchar *from) {

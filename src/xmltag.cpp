@@ -55,8 +55,80 @@ __attribute__((noinline, cold)) gboolean refused(const char *func,
 using xmltag::engine::Counter;
 using xmltag::engine::ExactWriter;
 using xmltag::engine::kLanes;
+using xmltag::engine::kLeftAfterWalk;
+using xmltag::engine::kSlack;
+using xmltag::engine::kStoreMost;
+using xmltag::engine::kWalkRoom;
 using xmltag::engine::SpareWriter;
 using xmltag::engine::walk;
+
+/* --- The fixed markup of the layout, and the room each run of it needs
+ * in the spare capacity. --- */
+
+template <gsize N> constexpr gsize length_of(const char (&)[N]) {
+  return N - 1;
+}
+
+constexpr gsize most(gsize a, gsize b) {
+  return a > b ? a : b;
+}
+
+constexpr char kOpen[] = "<";
+constexpr char kEndOpen[] = "</";
+constexpr char kSpace[] = " ";
+constexpr char kEquals[] = "=\"";
+constexpr char kQuote[] = "\"";
+constexpr char kClose[] = ">";
+constexpr char kSelfClose[] = "/>";
+constexpr char kLineEnd[] = "\n";
+constexpr char kEndClose[] = ">\n";
+
+/* The longest finish of a start tag: "/>\n". */
+constexpr gsize kFinishMost =
+    most(length_of(kSelfClose), length_of(kClose)) + length_of(kLineEnd);
+
+/* The indentation stored in the spare capacity: sixteen levels, two
+ * stores of a block. */
+constexpr guint kStoredLevels = kLanes;
+constexpr gsize kStored = 2 * kStoredLevels;
+/* What put_indent() tests the room for: the stored indentation, the
+ * longest opening after it ("</") and the first block of the name. */
+constexpr gsize kIndentRoom =
+    kStored + most(length_of(kOpen), length_of(kEndOpen)) + kWalkRoom<false>;
+/* What put_attribute() tests the room for: " " and the key's first block. */
+constexpr gsize kAttributeRoom = length_of(kSpace) + kWalkRoom<false>;
+
+/* Each run between two tests of the room fits what the test before it
+ * left. In the room's terms (SpareWriter::room()), a run that advances by
+ * a bytes and leaves the terminator after them needs a bytes before the
+ * buffer's last byte; a store of k bytes at offset s needs s + k - 1. */
+constexpr gsize kAfterName = kLeftAfterWalk<false> + kSlack;
+constexpr gsize kAfterValue = kLeftAfterWalk<true> + kSlack;
+/* After a start tag's name: its finish, or the next pair's own test. */
+static_assert(kFinishMost <= kAfterName, "a start tag's finish");
+/* After an end tag's name. */
+static_assert(length_of(kEndClose) <= kAfterName, "an end tag's close");
+/* After a key, "=\"" before the value's own test; after a text element's
+ * name, ">" before the text's. */
+static_assert(length_of(kEquals) <= kAfterName + 1, "an attribute's =\"");
+static_assert(length_of(kClose) <= kAfterName + 1, "a text element's >");
+/* After a value: its closing quote and a finish. */
+static_assert(length_of(kQuote) + kFinishMost <= kAfterValue,
+              "an attribute's closing quote and the finish");
+/* After a text: "</", the name again when it is a block at most (put_again:
+ * one store of a block, no test of its own), and ">\n". */
+static_assert(length_of(kEndOpen) +
+                      most(kStoreMost - 1, kLanes + length_of(kEndClose)) <=
+                  kAfterValue,
+              "a text element's end tag after its text");
+/* No more slack than the tightest run needs: the start tag's finish. */
+static_assert(kSlack + kLeftAfterWalk<false> == kFinishMost,
+              "kSlack is what the start tag's finish needs after a name");
+/* The indentation's stores, and then the name's first block. */
+static_assert(kStored - 1 <= kIndentRoom + kSlack &&
+                  kIndentRoom - kWalkRoom<false> >=
+                      kStored + length_of(kEndOpen),
+              "the indentation and the opening before the name");
 
 /* Two spaces per level must fit a gint; deeper levels are not indented,
  * which is what doubling the level in 32-bit arithmetic would give. */
@@ -111,15 +183,13 @@ XMLTAG_INLINE SpareWriter spare_of(GString *str) {
 /* Gives up writing a start tag into the spare capacity, having committed
  * nothing. Its list is checked pair by pair as it is written, so a pair
  * found inside the string may come after the opening and earlier pairs
- * were written there, from the terminator on, which an input may end at
- * (nothing is written before the room held kSlack bytes): the terminator
- * is put back, so that the input reads as it stood when the call is made
- * again by measuring. The other calls check their inputs before writing,
- * and what they wrote past the text is overwritten when they measure. */
+ * were written there, from the terminator on, which an input may end at:
+ * the terminator is put back, so that the input reads as it stood when
+ * the call is made again by measuring. The other calls check their inputs
+ * before writing, and what they wrote past the text is overwritten when
+ * they measure. */
 XMLTAG_INLINE bool give_up(GString *str) {
-  SpareWriter o = spare_of(str);
-  if (o.room(0))
-    *o.out = '\0';
+  str->str[str->len] = '\0';
   return false;
 }
 
@@ -128,6 +198,7 @@ XMLTAG_INLINE bool give_up(GString *str) {
  * writer could, as far as the compiler knows, have changed str->str.) */
 XMLTAG_INLINE void commit(GString *str, const gchar *text,
                           const SpareWriter &o) {
+  o.check(o.out, 1, "the terminator");
   *o.out = '\0';
   str->len = static_cast<gsize>(o.out - text);
 }
@@ -148,19 +219,18 @@ struct MeasuredWriter : ExactWriter {
 
 /* Two spaces per level: in the spare capacity, up to sixteen levels in
  * two stores of sixteen spaces, and deeper levels measured. The room is
- * tested for the two bytes and the first block of the name that follow as
- * well. */
+ * tested for the opening and the first block of the name that follow as
+ * well (kIndentRoom). */
 XMLTAG_INLINE bool put_indent(SpareWriter &o, gint level) {
-  constexpr guint kStoredLevels = kLanes;
-  constexpr gsize kStored = 2 * kStoredLevels;
   gsize width = 0;
   /* Levels 1 to 16 in one comparison; 0 and below are not indented. */
   if (G_LIKELY(static_cast<guint>(level) - 1u < kStoredLevels))
     width = 2 * static_cast<gsize>(level);
   else if (level > 0)
     return false;
-  if (G_UNLIKELY(!o.room(kStored + 2 + xmltag::engine::kWalkRoom<false>)))
+  if (G_UNLIKELY(!o.room(kIndentRoom)))
     return false;
+  o.check(o.out, kStored, "the indentation");
   std::memset(o.out, ' ', kStored);
   o.out += width;
   return true;
@@ -233,7 +303,10 @@ bool put_value(MeasuredWriter &o, const gchar *text) {
  * bytes at a time: the copy lies after the first, so the bytes a move
  * reads past the name may be ones an earlier move wrote, never the name's
  * own. It follows the value's walk and "</": a name of up to a block needs
- * no test of its own (walk()). */
+ * no test of its own (the checks of kAfterValue); a longer one, its
+ * blocks and ">\n" (length_of(kEndClose) <= kSlack + kLanes). */
+static_assert(length_of(kEndClose) <= kLanes + kSlack && kStoreMost == kLanes,
+              "the close after a name copied again");
 XMLTAG_INLINE bool put_again(SpareWriter &o, const gchar *, const gchar *first,
                              gsize len) {
   if (G_UNLIKELY(len > kLanes && !o.room(len + kLanes)))
@@ -241,6 +314,7 @@ XMLTAG_INLINE bool put_again(SpareWriter &o, const gchar *, const gchar *first,
   for (gsize i = 0;; i += kLanes) {
     gchar run[kLanes];
     std::memcpy(run, first + i, kLanes);
+    o.check(o.out + i, kLanes, "the name again");
     std::memcpy(o.out + i, run, kLanes);
     if (i + kLanes >= len)
       break;
@@ -259,7 +333,10 @@ bool put_again(Counter &o, const gchar *, guint64, gsize len) {
   return true;
 }
 
-XMLTAG_INLINE gchar *position(const xmltag::engine::Writing &o) {
+XMLTAG_INLINE gchar *position(const SpareWriter &o) {
+  return o.out;
+}
+XMLTAG_INLINE gchar *position(const ExactWriter &o) {
   return o.out;
 }
 XMLTAG_INLINE guint64 position(const Counter &o) {
@@ -268,29 +345,35 @@ XMLTAG_INLINE guint64 position(const Counter &o) {
 
 /* --- The layout of tags, the one for every writer. Each piece returns
  * false when a SpareWriter ran out of room; the others always have it.
- * Between two tests of the room a piece writes at most kSlack bytes. --- */
+ * Between two tests of the room a piece writes no more than the checks
+ * above allow. --- */
+
+template <typename Out, gsize N>
+XMLTAG_INLINE void put_markup(Out &o, const char (&markup)[N]) {
+  o.bytes(markup, N - 1);
+}
 
 /* Indentation, "<" and the name. */
 template <typename Out>
 XMLTAG_INLINE bool put_opening(Out &o, const gchar *name, gint level) {
   if (!put_indent(o, level))
     return false;
-  o.byte('<');
+  put_markup(o, kOpen);
   return put_name(o, name);
 }
 
 /* " key=\"escaped value\"" */
 template <typename Out>
 XMLTAG_INLINE bool put_attribute(Out &o, const gchar *key, const gchar *value) {
-  if (!o.room(1 + xmltag::engine::kWalkRoom<false>))
+  if (!o.room(kAttributeRoom))
     return false;
-  o.byte(' ');
+  put_markup(o, kSpace);
   if (!put_name(o, key))
     return false;
-  o.bytes("=\"", 2);
+  put_markup(o, kEquals);
   if (!put_value(o, value))
     return false;
-  o.byte('"');
+  put_markup(o, kQuote);
   return true;
 }
 
@@ -298,11 +381,11 @@ XMLTAG_INLINE bool put_attribute(Out &o, const gchar *key, const gchar *value) {
 template <typename Out>
 XMLTAG_INLINE void put_finish(Out &o, gboolean self_closing, gboolean newline) {
   if (self_closing)
-    o.bytes("/>", 2);
+    put_markup(o, kSelfClose);
   else
-    o.byte('>');
+    put_markup(o, kClose);
   if (newline)
-    o.byte('\n');
+    put_markup(o, kLineEnd);
 }
 
 /* Indentation, "</", the name, ">" and the line end. */
@@ -310,10 +393,10 @@ template <typename Out>
 XMLTAG_INLINE bool put_end_tag(Out &o, const gchar *name, gint level) {
   if (!put_indent(o, level))
     return false;
-  o.bytes("</", 2);
+  put_markup(o, kEndOpen);
   if (!put_name(o, name))
     return false;
-  o.bytes(">\n", 2);
+  put_markup(o, kEndClose);
   return true;
 }
 
@@ -323,18 +406,18 @@ XMLTAG_INLINE bool put_text_element(Out &o, const gchar *name,
                                     const gchar *text, gint level) {
   if (!put_indent(o, level))
     return false;
-  o.byte('<');
+  put_markup(o, kOpen);
   const auto first = position(o);
   if (!put_name(o, name))
     return false;
   const auto name_len = static_cast<gsize>(position(o) - first);
-  o.byte('>');
+  put_markup(o, kClose);
   if (!put_value(o, text))
     return false;
-  o.bytes("</", 2);
+  put_markup(o, kEndOpen);
   if (!put_again(o, name, first, name_len))
     return false;
-  o.bytes(">\n", 2);
+  put_markup(o, kEndClose);
   return true;
 }
 
@@ -536,9 +619,8 @@ XMLTAG_INLINE bool attribute_in_spare(GString *str, const gchar *key,
 
 XMLTAG_INLINE bool finish_in_spare(GString *str, gint *depth,
                                    gboolean self_closing, gboolean newline) {
-  /* At most "/>\n", and the terminator after it: no room test of blocks,
-   * one of the bytes themselves. */
-  constexpr gsize kFinishMost = 3;
+  /* At most kFinishMost bytes, and the terminator after them: no room
+   * test of blocks, one of the bytes themselves. */
   if (str->allocated_len - str->len <= kFinishMost)
     return false;
   write_in_spare(str, [&](SpareWriter &o) {
