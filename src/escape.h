@@ -5,7 +5,9 @@
  *
  * Internal to the library. This header holds the rule and the test of the
  * running GLib against it, the one place that chooses how a block is
- * classified (SSE2, NEON or portable), and the one walk over a text: it
+ * classified and stored (SSE2, NEON or portable), the budget that keeps
+ * the writes into spare capacity inside the buffer, and the one walk over
+ * a text: it
  * finds the text's end and the bytes that change together, block by
  * block, and hands what it finds to a writer. The writers are here too:
  * one that writes into spare capacity nobody measured, testing the room
@@ -435,10 +437,12 @@ constexpr gsize kBlockReach =
     kEscape ? kLastAdvance<kEscape> + kAnyStore : kStoreMost;
 
 /* The room a walk tests before each block of a value: every lane written
- * as widely as any byte is, and one store past them. That is more than
- * the block's stores reach (the walk checks it below); what it leaves
- * after the text's last block is what the text element's end tag writes
- * without a test of its own (xmltag.cpp checks that). */
+ * as widely as any byte is, and one store past them, the engine's own
+ * bound. It is 9 bytes more than the block's stores reach (checked below),
+ * and after a text's last block it leaves 4 more than the text element's
+ * end tag, written without a test of its own, needs (xmltag.cpp checks
+ * that): a kBlockMost up to 4 smaller would write no byte past the buffer,
+ * and 5 smaller would, for a text element at the right room. */
 constexpr gsize kBlockMost = kLanes * kWidest + kStoreMost;
 
 /* The room a walk tests before each block: room(kWalkRoom) leaves every

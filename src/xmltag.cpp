@@ -101,7 +101,9 @@ constexpr gsize kAttributeRoom = length_of(kSpace) + kWalkRoom<false>;
 /* Each run between two tests of the room fits what the test before it
  * left. In the room's terms (SpareWriter::room()), a run that advances by
  * a bytes and leaves the terminator after them needs a bytes before the
- * buffer's last byte; a store of k bytes at offset s needs s + k - 1. */
+ * buffer's last byte; a store of k bytes at offset s needs s + k - 1.
+ * After a name the start tag's finish needs all of kAfterName; after a
+ * value the text element's end tag leaves 4 of kAfterValue (kBlockMost). */
 constexpr gsize kAfterName = kLeftAfterWalk<false> + kSlack;
 constexpr gsize kAfterValue = kLeftAfterWalk<true> + kSlack;
 /* After a start tag's name: its finish, or the next pair's own test. */
@@ -309,6 +311,8 @@ static_assert(length_of(kEndClose) <= kLanes + kSlack && kStoreMost == kLanes,
               "the close after a name copied again");
 XMLTAG_INLINE bool put_again(SpareWriter &o, const gchar *, const gchar *first,
                              gsize len) {
+  /* Its stores reach len + kLanes - 2 at most, ">\n" len + 2: the test
+   * has 4 bytes to spare, as the end tag after the text (kBlockMost). */
   if (G_UNLIKELY(len > kLanes && !o.room(len + kLanes)))
     return false;
   for (gsize i = 0;; i += kLanes) {
