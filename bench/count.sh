@@ -6,6 +6,7 @@
 #   bench/count.sh documents BENCH_BINARY [--document=DOC] [--items=N]
 #   bench/count.sh calls CALLS_BINARY
 #   bench/count.sh inline CALLS_BINARY
+#   bench/count.sh allocations BENCH_BINARY [--items=N]
 #
 # With XMLTAG_FIGURES=FILE, documents appends its counts to FILE as lines of
 # "ARCH DOCUMENT WRITER INSTRUCTIONS" for bench/chart.c. XMLTAG_INSN_PLUGIN
@@ -169,6 +170,38 @@ inline() {
   fi
   echo "passed: no call with empty or short values leaves its exported" \
     "function"
+}
+
+# Natively on x86-64, under qemu on AArch64: each document's allocations by
+# this library against the bound's, which appends the same bytes with
+# g_string_append_len. They are the same when the library allocates
+# nothing but the string's growth, and grows it as GLib would; a document
+# where they differ fails.
+allocations() {
+  "${runner[@]}" "$binary" --allocations "$@" | awk -v arch="$arch" '
+    !($1 in seen) { seen[$1]; order[++n] = $1 }
+    { count[$1, $2] = $3 }
+    END {
+      printf "allocations per document, %s:\n%-14s %8s %8s\n", arch,
+        "document", "xmltag", "bound"
+      for (i = 1; i <= n; i++) {
+        d = order[i]
+        differ = count[d, "xmltag"] != count[d, "bound"]
+        failed += differ
+        printf "%-14s %8s %8s%s\n", d, count[d, "xmltag"], count[d, "bound"],
+          differ ? "  differ" : ""
+      }
+      if (n == 0) {
+        print "FAILED: no document counted"
+        exit 2
+      }
+      if (failed) {
+        printf "FAILED: on %d of %d documents this library allocates other" \
+          " than the bound\n", failed, n
+        exit 1
+      }
+      print "passed: every document allocates as the bound"
+    }'
 }
 
 "$mode" "$@"

@@ -9,6 +9,9 @@
 //   xmltag_bench [--items=N] [--figures=FILE] [Google Benchmark flags]
 //   xmltag_bench --census [--items=N]   what each document's values hold
 //   xmltag_bench --writers   the writers' names, one a line, in table order
+//   xmltag_bench --allocations [--items=N]
+//       each document's allocations by this library and by the bound, for
+//       bench/count.sh allocations
 //   xmltag_bench --once=WRITER [--document=DOC] [--items=N]
 //       one document, for callgrind and instruction counts; WRITER none
 //       prepares everything and writes nothing, for subtracting set-up.
@@ -523,6 +526,24 @@ void PrintCensus() {
   }
 }
 
+// Each document's allocations by this library and by the bound, which
+// appends the same bytes to a GString of its own: lines of "DOCUMENT
+// WRITER ALLOCATIONS". Counted as RunWriter counts them, one document
+// each; every document was written once before (PrepareBound), so what
+// GLib sets up for its first strings is counted for neither.
+void PrintAllocations() {
+  for (const Document &doc : g_documents)
+    for (const Writer &w : kWriters) {
+      if (std::strcmp(w.name, "xmltag") != 0 &&
+          std::strcmp(w.name, "bound") != 0)
+        continue;
+      StartCounting();
+      w.write(&doc);
+      StopCounting();
+      std::printf("%s %s %ld\n", doc.name, w.name, AllocationCount());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -530,6 +551,7 @@ int main(int argc, char **argv) {
   const char *document = "catalog";
   const char *figures = nullptr;
   bool census = false;
+  bool allocations = false;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--writers") == 0) {
       for (const Writer &w : kWriters)
@@ -548,6 +570,8 @@ int main(int argc, char **argv) {
       figures = argv[i] + 10;
     else if (std::strcmp(argv[i], "--census") == 0)
       census = true;
+    else if (std::strcmp(argv[i], "--allocations") == 0)
+      allocations = true;
     else
       rest.push_back(argv[i]);
   }
@@ -559,6 +583,10 @@ int main(int argc, char **argv) {
     PrepareBound(doc);
   if (census) {
     PrintCensus();
+    return 0;
+  }
+  if (allocations) {
+    PrintAllocations();
     return 0;
   }
   if (once) {

@@ -35,6 +35,8 @@ struct Case {
   void (*call)(GString *, gint *);
   // Text for the per-byte cases: a piece repeated to 1024 bytes.
   const char *piece;
+  // The counter before the first call; a call that moves it puts it back.
+  gint depth = 2;
 };
 
 const Case kCases[] = {
@@ -84,6 +86,36 @@ const Case kCases[] = {
     {"short_text_element", 32,
      [](GString *s, gint *d) { xml_tag_text_element(s, "price", "12.50", d); },
      nullptr},
+    // The levels at either end of those indented without measuring: none,
+    // and the sixteen of two stores of sixteen spaces.
+    {"level_0_start_tag", 16,
+     [](GString *s, gint *d) {
+       xml_tag_start_element(s, "item", d, FALSE, FALSE, FALSE, NULL);
+     },
+     nullptr, 0},
+    {"level_0_end_tag", 16,
+     [](GString *s, gint *d) {
+       xml_tag_end_element(s, "item", d, TRUE);
+       *d = 1;
+     },
+     nullptr, 1},
+    {"level_0_text_element", 32,
+     [](GString *s, gint *d) { xml_tag_text_element(s, "title", "", d); },
+     nullptr, 0},
+    {"level_16_start_tag", 48,
+     [](GString *s, gint *d) {
+       xml_tag_start_element(s, "item", d, FALSE, FALSE, FALSE, NULL);
+     },
+     nullptr, 16},
+    {"level_16_end_tag", 48,
+     [](GString *s, gint *d) {
+       xml_tag_end_element(s, "item", d, TRUE);
+       *d = 17;
+     },
+     nullptr, 17},
+    {"level_16_text_element", 64,
+     [](GString *s, gint *d) { xml_tag_text_element(s, "title", "", d); },
+     nullptr, 16},
     {"text_ascii", 32 + 6 * 1024,
      [](GString *s, gint *d) {
        xml_tag_text_element(s, "title", g_text.c_str(), d);
@@ -143,7 +175,7 @@ int main(int argc, char **argv) {
       g_text.resize(1024, 'a');
     }
     GString *s = g_string_sized_new(c.bytes * static_cast<size_t>(n) + 64);
-    gint depth = 2;
+    gint depth = c.depth;
     for (long i = 0; i < n; ++i)
       c.call(s, &depth);
     std::printf("%zu\n", s->len);
