@@ -154,6 +154,55 @@ TEST(Boundaries, NoReadOutsideAnyInput) {
           }
 }
 
+// A string whose buffer holds `buffer` bytes (a power of two, 64 or
+// more), filled with 'x' so that `room` of them are free before the
+// terminator's.
+GString *WithRoom(gsize buffer, gsize room) {
+  GString *s = g_string_sized_new(buffer - 1);
+  EXPECT_EQ(s->allocated_len, buffer);
+  const std::string fill(buffer - 1 - room, 'x');
+  g_string_append_len(s, fill.data(), static_cast<gssize>(fill.size()));
+  return s;
+}
+
+// Plain input is copied whole blocks at a time, two a round, for as many
+// blocks as the room holds, and the walk falls back on measuring where
+// the room runs out: each input of each function, of 3 to 9, 16, 17, 31
+// to 33 and 40 whole blocks and lengths between, into every room from none
+// to more than the output. The string must end as GLib's appender leaves the
+// same string given the same bytes, text and capacity alike; a block copied
+// past the room is a write past the buffer, which ASan and valgrind report.
+TEST(Boundaries, LongPlainInputsIntoEveryRoom) {
+  for (const GuardedCall &c : kGuardedCalls)
+    for (size_t len : {48, 64, 80, 96, 112, 128, 144, 256, 272, 496, 512, 528,
+                       640, 47, 49, 100, 255, 600}) {
+      std::string in;
+      while (in.size() < len)
+        in += "abcdefghijklmnopqrstuvwxyz-0123456789.";
+      in.resize(len);
+      const std::string expected = c.expected(in);
+      const gsize most = expected.size() + 32;
+      const gsize buffer = gsize{1} << g_bit_storage(most);
+      for (gsize room = 0; room <= most; ++room) {
+        GString *s = WithRoom(buffer, room);
+        c.call(s, in.c_str());
+        GString *glib = WithRoom(buffer, room);
+        g_string_append_len(glib, expected.data(),
+                            static_cast<gssize>(expected.size()));
+        EXPECT_EQ(Text(s), Text(glib));
+        EXPECT_EQ(s->allocated_len, glib->allocated_len);
+        ExpectTerminated(s);
+        g_string_free(glib, TRUE);
+        g_string_free(s, TRUE);
+        if (HasFailure()) {
+          ADD_FAILURE() << c.what << ", " << len << " bytes, " << room
+                        << " bytes of room";
+          return;
+        }
+      }
+    }
+}
+
 // What values and text are made of, from the narrowest escaping to the
 // widest (a markup character or a C0 control: one byte to six), UTF-8 of
 // every length, C1 controls (two bytes to six) and DEL.
