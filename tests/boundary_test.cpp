@@ -203,6 +203,56 @@ TEST(Boundaries, LongPlainInputsIntoEveryRoom) {
     }
 }
 
+// n copies of s.
+std::string Times(size_t n, const std::string &s) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i)
+    out += s;
+  return out;
+}
+
+// A text element's end tag copies its name again after the text's walk
+// and "</": a name longer than a block tests the room for itself, and that
+// test fails where the text's last block took most of the room the walk
+// left. Names of 16 to 80 bytes after text whose last block (the text
+// starts a block) holds fifteen bytes that become 48 to 90, into every
+// room from none to more than the element: the end tag must carry the
+// whole name.
+TEST(Boundaries, LongNameAgainAfterTextEndingInEntities) {
+  const struct {
+    std::string text, escaped;
+  } kTexts[] = {
+      {Times(15, "\""), Times(15, "&quot;")},
+      {Times(15, "\x1f"), Times(15, "&#x1f;")},
+      {Times(7, "\xc2\x80") + "'", Times(7, "&#x80;") + "&apos;"},
+      {Times(16, "a") + Times(15, "&"), Times(16, "a") + Times(15, "&amp;")},
+  };
+  std::string names;
+  while (names.size() < 80)
+    names += "a-name-longer-than-a-block.";
+  for (const auto &t : kTexts)
+    for (size_t len = 16; len <= 80; ++len) {
+      alignas(16) char text[48];
+      std::memcpy(text, t.text.c_str(), t.text.size() + 1);
+      const std::string name = names.substr(0, len);
+      const std::string element =
+          "<" + name + ">" + t.escaped + "</" + name + ">\n";
+      for (gsize room = 0; room <= element.size() + 32; ++room) {
+        GString *s = WithRoom(512, room);
+        const std::string before = Text(s);
+        xml_tag_text_element(s, name.c_str(), text, nullptr);
+        EXPECT_EQ(Text(s), before + element);
+        ExpectTerminated(s);
+        g_string_free(s, TRUE);
+        if (HasFailure()) {
+          ADD_FAILURE() << len << " bytes of name, " << room
+                        << " bytes of room";
+          return;
+        }
+      }
+    }
+}
+
 // What values and text are made of, from the narrowest escaping to the
 // widest (a markup character or a C0 control: one byte to six), UTF-8 of
 // every length, C1 controls (two bytes to six) and DEL.
