@@ -154,6 +154,105 @@ TEST(Boundaries, NoReadOutsideAnyInput) {
           }
 }
 
+// A string whose buffer holds `buffer` bytes (a power of two, 64 or
+// more), filled with 'x' so that `room` of them are free before the
+// terminator's.
+GString *WithRoom(gsize buffer, gsize room) {
+  GString *s = g_string_sized_new(buffer - 1);
+  EXPECT_EQ(s->allocated_len, buffer);
+  const std::string fill(buffer - 1 - room, 'x');
+  g_string_append_len(s, fill.data(), static_cast<gssize>(fill.size()));
+  return s;
+}
+
+// Plain input is copied whole blocks at a time, two a round, for as many
+// blocks as the room holds, and the walk falls back on measuring where
+// the room runs out: each input of each function, of 3 to 9, 16, 17, 31
+// to 33 and 40 whole blocks and lengths between, into every room from none
+// to more than the output. The string must end as GLib's appender leaves the
+// same string given the same bytes, text and capacity alike; a block copied
+// past the room is a write past the buffer, which ASan and valgrind report.
+TEST(Boundaries, LongPlainInputsIntoEveryRoom) {
+  for (const GuardedCall &c : kGuardedCalls)
+    for (size_t len : {48, 64, 80, 96, 112, 128, 144, 256, 272, 496, 512, 528,
+                       640, 47, 49, 100, 255, 600}) {
+      std::string in;
+      while (in.size() < len)
+        in += "abcdefghijklmnopqrstuvwxyz-0123456789.";
+      in.resize(len);
+      const std::string expected = c.expected(in);
+      const gsize most = expected.size() + 32;
+      const gsize buffer = gsize{1} << g_bit_storage(most);
+      for (gsize room = 0; room <= most; ++room) {
+        GString *s = WithRoom(buffer, room);
+        c.call(s, in.c_str());
+        GString *glib = WithRoom(buffer, room);
+        g_string_append_len(glib, expected.data(),
+                            static_cast<gssize>(expected.size()));
+        EXPECT_EQ(Text(s), Text(glib));
+        EXPECT_EQ(s->allocated_len, glib->allocated_len);
+        ExpectTerminated(s);
+        g_string_free(glib, TRUE);
+        g_string_free(s, TRUE);
+        if (HasFailure()) {
+          ADD_FAILURE() << c.what << ", " << len << " bytes, " << room
+                        << " bytes of room";
+          return;
+        }
+      }
+    }
+}
+
+// n copies of s.
+std::string Times(size_t n, const std::string &s) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i)
+    out += s;
+  return out;
+}
+
+// A text element's end tag copies its name again after the text's walk
+// and "</": a name longer than a block tests the room for itself, and that
+// test fails where the text's last block took most of the room the walk
+// left. Names of 16 to 80 bytes after text whose last block (the text
+// starts a block) holds fifteen bytes that become 48 to 90, into every
+// room from none to more than the element: the end tag must carry the
+// whole name.
+TEST(Boundaries, LongNameAgainAfterTextEndingInEntities) {
+  const struct {
+    std::string text, escaped;
+  } kTexts[] = {
+      {Times(15, "\""), Times(15, "&quot;")},
+      {Times(15, "\x1f"), Times(15, "&#x1f;")},
+      {Times(7, "\xc2\x80") + "'", Times(7, "&#x80;") + "&apos;"},
+      {Times(16, "a") + Times(15, "&"), Times(16, "a") + Times(15, "&amp;")},
+  };
+  std::string names;
+  while (names.size() < 80)
+    names += "a-name-longer-than-a-block.";
+  for (const auto &t : kTexts)
+    for (size_t len = 16; len <= 80; ++len) {
+      alignas(16) char text[48];
+      std::memcpy(text, t.text.c_str(), t.text.size() + 1);
+      const std::string name = names.substr(0, len);
+      const std::string element =
+          "<" + name + ">" + t.escaped + "</" + name + ">\n";
+      for (gsize room = 0; room <= element.size() + 32; ++room) {
+        GString *s = WithRoom(512, room);
+        const std::string before = Text(s);
+        xml_tag_text_element(s, name.c_str(), text, nullptr);
+        EXPECT_EQ(Text(s), before + element);
+        ExpectTerminated(s);
+        g_string_free(s, TRUE);
+        if (HasFailure()) {
+          ADD_FAILURE() << len << " bytes of name, " << room
+                        << " bytes of room";
+          return;
+        }
+      }
+    }
+}
+
 // What values and text are made of, from the narrowest escaping to the
 // widest (a markup character or a C0 control: one byte to six), UTF-8 of
 // every length, C1 controls (two bytes to six) and DEL.
