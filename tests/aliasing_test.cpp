@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -92,12 +93,17 @@ const char *const kOwnInputs[] = {"name", "k1", "v<1", "k2",
 
 enum class Room { Plenty, None };
 
+// With room to spare, the spare capacity holds zeros, as fresh pages do: a
+// call that wrote its output there and then read an input from the string
+// would meet a terminator in it and write the wrong text, where in other
+// bytes it could run to the end of the room and be saved by measuring.
 GString *NewString(const std::string &content, Room room) {
   GString *s = g_string_sized_new(room == Room::Plenty ? 4096 : 0);
   g_string_append(s, content.c_str());
   if (room == Room::None)
     while (s->len + 1 < s->allocated_len)
       g_string_append_c(s, '.');
+  std::memset(s->str + s->len, 0, s->allocated_len - s->len);
   return s;
 }
 
