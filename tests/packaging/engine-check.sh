@@ -31,7 +31,7 @@ esac
 
 # The mnemonic of every instruction, one a line.
 mnemonics=$("$objdump" -d --no-show-raw-insn "$lib" |
-  awk -F '\t' '$1 ~ /^ *[0-9a-f]+:$/ && NF >= 2 { split($2, m, " "); print m[1] }')
+  awk -F '\t' '$1 ~ /^ *[0-9a-f]+: *$/ && NF >= 2 { split($2, m, " "); print m[1] }')
 if [ -z "$mnemonics" ]; then
   echo "$objdump disassembled nothing of $lib" >&2
   exit 2
