@@ -20,21 +20,23 @@
 //    names at those lengths and the long ones (few_names) with values of
 //    each class at every length from 0 to 80 and plain values of 3 to 40
 //    whole blocks;
-//  - for an output of L bytes, every room from 0 to 300 (a test is made
-//    before each block: with a short room, whole blocks reach the buffer's
-//    end at every phase) and from L - 144 to L + 144 (no test asks for more
-//    than 128 bytes past the output: the last blocks of a piece, its fixed
-//    markup, a text element's name copied again), and every third room in
-//    between;
-//  - each name and value at one level (none, 0, 1, 16 or 17: 17 is past the
-//    levels written from store) and one alignment of the inputs (0 or 9
+//  - for an output of L bytes, every room from 0 to 300 and from L - 144 to
+//    L + 160, and every third room in between. From L + 128 on every test
+//    passes (none asks for room more than 128 bytes past the end of the
+//    call's output); below, a test is made before each block, so that with
+//    a short room whole blocks reach the buffer's end at every phase, which
+//    every third room meets as well;
+//  - each name and value at one level (none, 0, 1, 16 or 17: past 16 levels
+//    the indentation is measured) and one alignment of the inputs (0 or 9
 //    bytes into a block) in turn, so that every level and alignment meets
-//    names and values of every length modulo 16; a call without a value at
-//    every level and alignment;
+//    names and values of every length modulo 16; the calls without a value
+//    at every level and alignment;
 //  - a start tag with one attribute every other name and value, with three
-//    every fourth: they add an opening before the attribute call's pair.
-// Built with XMLTAG_SWEEP_SAMPLE, the program takes fewer lengths and
-// fewer rooms below L - 48, few enough calls for valgrind.
+//    every fifth: they write the attribute call's pair after the opening
+//    that the start tags without one sweep.
+// Built with XMLTAG_SWEEP_SAMPLE (the sampled. tests, which valgrind runs)
+// the program takes fewer lengths, every room from L - 48 to L + 160 and
+// every seventh below: 2 million calls, where the sweep makes 16 million.
 //
 // The inputs lie in buffers of their own, never inside the string: an
 // input inside the string is always measured (tests/aliasing_test.cpp).
@@ -59,9 +61,9 @@ namespace {
 enum class Call { kStart, kAttribute, kFinish, kEnd, kText };
 
 // One call and its flags. `pairs`: the attribute pairs of a start tag (the
-// same key and value each time); 1 for an attribute and a text element,
-// whose value or text is swept as well. `every`: the share of the names
-// and values the shape takes.
+// same key and value each time), 1 for an attribute and a text element: the
+// calls with a value or text to sweep. The shape takes every `every`-th of
+// the names and values.
 struct Shape {
   const char *what;
   Call call;
@@ -75,7 +77,7 @@ const Shape kOpenStartTags[] = {
     {"start tag left open, one attribute", Call::kStart, 1, FALSE, FALSE, FALSE,
      FALSE, 2},
     {"start tag left open, three attributes", Call::kStart, 3, FALSE, FALSE,
-     FALSE, FALSE, 4},
+     FALSE, FALSE, 5},
 };
 const Shape kFinishedStartTags[] = {
     {"start tag \"/>\"", Call::kStart, 0, TRUE, TRUE, FALSE, FALSE, 1},
@@ -151,7 +153,7 @@ const Sample kSample = {
     Range(48, 640, 16),
     300,
     144,
-    144,
+    160,
     3};
 #else
 const Sample kSample = {Join(Range(1, 33), {47, 48, 80, 519}),
@@ -161,11 +163,12 @@ const Sample kSample = {Join(Range(1, 33), {47, 48, 80, 519}),
                         {48, 112, 640},
                         0,
                         48,
-                        144,
+                        160,
                         7};
 #endif
 
-// A name, a value of a class, both at an alignment, and a level.
+// The lengths of a name and of a value of a class, given to a call at a
+// level and alignment of its own.
 struct Input {
   size_t name_len;
   const ValueClass *cls; // nullptr: the call takes no value
@@ -343,7 +346,7 @@ std::string Check(const Shape &sh, size_t room, const Placed &name,
     failure = "the call returned FALSE";
   } else if (s->len != glib->len ||
              std::memcmp(s->str, glib->str, s->len) != 0) {
-    failure = std::memcmp(s->str, glib->str, before) != 0
+    failure = s->len < before || std::memcmp(s->str, glib->str, before) != 0
                   ? "the text before was changed"
                   : "appended \"" + Text(s).substr(before) +
                         "\",\nexpected \"" + Text(glib).substr(before) + "\"";
