@@ -12,6 +12,10 @@
 //   xmltag_bench --allocations [--items=N]
 //       each document's allocations by this library and by the bound, for
 //       bench/count.sh allocations
+//   xmltag_bench --steady=ROUNDS [--items=N]
+//       wall time by the steady method (bench/README.md): every writer's
+//       fastest document of interleaved rounds, against this library's and
+//       the bound's
 //   xmltag_bench --once=WRITER [--document=DOC] [--items=N]
 //       one document, for callgrind and instruction counts; WRITER none
 //       prepares everything and writes nothing, for subtracting set-up.
@@ -26,6 +30,8 @@
 #include <libxml/xmlwriter.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -531,6 +537,43 @@ void PrintCensus() {
 // WRITER ALLOCATIONS". Counted as RunWriter counts them, one document
 // each; every document was written once before (PrepareBound), so what
 // GLib sets up for its first strings is counted for neither.
+// Each document written by every writer once untimed (a process's first
+// document costs fresh pages), then ROUNDS rounds in which every writer
+// writes it once, in an order drawn afresh each round from a fixed seed, so
+// that no writer always follows the same one; the fastest of each writer's
+// documents is kept. What the run's allocator regime and core are is the
+// caller's (scripts/bench).
+void PrintSteady(int rounds) {
+  std::vector<const Writer *> order;
+  for (const Writer &w : kWriters)
+    order.push_back(&w);
+  std::mt19937 shuffle(27);
+  std::printf("%-14s %-10s %12s %10s %10s\n", "document", "writer",
+              "fastest/ms", "vs xmltag", "vs bound");
+  for (const Document &doc : g_documents) {
+    std::map<const Writer *, double> fastest;
+    for (const Writer *w : order)
+      benchmark::DoNotOptimize(w->write(&doc));
+    for (int round = 0; round < rounds; ++round) {
+      std::shuffle(order.begin(), order.end(), shuffle);
+      for (const Writer *w : order) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(w->write(&doc));
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        auto kept = fastest.find(w);
+        if (kept == fastest.end() || took.count() < kept->second)
+          fastest[w] = took.count();
+      }
+    }
+    const double ours = fastest[&kWriters[0]];
+    const double bound = fastest[&kWriters[4]];
+    for (const Writer &w : kWriters)
+      std::printf("%-14s %-10s %12.4f %9.2fx %9.2fx\n", doc.name, w.name,
+                  fastest[&w], fastest[&w] / ours, fastest[&w] / bound);
+  }
+}
+
 void PrintAllocations() {
   for (const Document &doc : g_documents)
     for (const Writer &w : kWriters) {
@@ -552,6 +595,7 @@ int main(int argc, char **argv) {
   const char *figures = nullptr;
   bool census = false;
   bool allocations = false;
+  int steady = 0;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--writers") == 0) {
       for (const Writer &w : kWriters)
@@ -572,6 +616,8 @@ int main(int argc, char **argv) {
       census = true;
     else if (std::strcmp(argv[i], "--allocations") == 0)
       allocations = true;
+    else if (std::strncmp(argv[i], "--steady=", 9) == 0)
+      steady = std::atoi(argv[i] + 9);
     else
       rest.push_back(argv[i]);
   }
@@ -587,6 +633,10 @@ int main(int argc, char **argv) {
   }
   if (allocations) {
     PrintAllocations();
+    return 0;
+  }
+  if (steady > 0) {
+    PrintSteady(steady);
     return 0;
   }
   if (once) {
