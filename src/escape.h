@@ -441,8 +441,8 @@ constexpr gsize kBlockReach =
  * bound. It is 9 bytes more than the block's stores reach (checked below),
  * and after a text's last block it leaves 4 more than the text element's
  * end tag, written without a test of its own, needs (xmltag.cpp checks
- * that): a kBlockMost up to 4 smaller would write no byte past the buffer,
- * and 5 smaller would, for a text element at the right room. */
+ * that): a kBlockMost up to 4 smaller still writes no byte past the
+ * buffer (the sweep passes), and 5 smaller fails that check. */
 constexpr gsize kBlockMost = kLanes * kWidest + kStoreMost;
 
 /* The room a walk tests before each block: room(kWalkRoom) leaves every

@@ -337,10 +337,8 @@ bool put_again(Counter &o, const gchar *, guint64, gsize len) {
   return true;
 }
 
-XMLTAG_INLINE gchar *position(const SpareWriter &o) {
-  return o.out;
-}
-XMLTAG_INLINE gchar *position(const ExactWriter &o) {
+template <typename Self>
+XMLTAG_INLINE gchar *position(const xmltag::engine::Writing<Self> &o) {
   return o.out;
 }
 XMLTAG_INLINE guint64 position(const Counter &o) {
