@@ -126,6 +126,11 @@ const Case kCases[] = {
        xml_tag_text_element(s, "title", g_text.c_str(), d);
      },
      "a<b>&'c\""},
+    {"text_entities", 32 + 6 * 1024,
+     [](GString *s, gint *d) {
+       xml_tag_text_element(s, "title", g_text.c_str(), d);
+     },
+     "&<>'\""},
     {"text_two_byte", 32 + 6 * 1024,
      [](GString *s, gint *d) {
        xml_tag_text_element(s, "title", g_text.c_str(), d);

@@ -207,17 +207,23 @@ XMLTAG_INLINE Bits nul(Vector v, const gchar *) {
       _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
 }
 
-/* The lanes from `from` on, stored at out as one block: SSE2 shifts lanes
- * only by constants, so the block goes through memory. The lanes read past
- * it are stored past the run, where nothing is kept. */
-XMLTAG_INLINE void store_lanes(gchar *out, Vector v, const gchar *, gsize from,
-                               gsize) {
-  alignas(16) gchar shifted[2 * kLanes];
-  _mm_store_si128(reinterpret_cast<__m128i *>(shifted), v);
-  _mm_storeu_si128(
-      reinterpret_cast<__m128i *>(out),
-      _mm_loadu_si128(reinterpret_cast<const __m128i *>(shifted + from)));
-}
+/* A block held for runs of its lanes: SSE2 shifts lanes only by
+ * constants, so the block goes through memory, once however many runs are
+ * taken from it. store() stores the lanes from `from` on at out as one
+ * block; the lanes read past it are stored past the run, where nothing is
+ * kept. */
+struct Lanes {
+  alignas(16) gchar bytes[2 * kLanes];
+
+  XMLTAG_INLINE Lanes(Vector v, const gchar *) {
+    _mm_store_si128(reinterpret_cast<__m128i *>(bytes), v);
+  }
+  XMLTAG_INLINE void store(gchar *out, gsize from, gsize) const {
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i *>(out),
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + from)));
+  }
+};
 
 XMLTAG_INLINE void store_block(gchar *out, Vector v, const gchar *) {
   _mm_storeu_si128(reinterpret_cast<__m128i *>(out), v);
@@ -290,23 +296,28 @@ XMLTAG_INLINE Bits nul(Vector v, const gchar *) {
   return bits_of(vceqzq_u8(v));
 }
 
-/* The lanes from `from` on, stored at out as one block, moved down by a
- * lookup with the indices from, from + 1, ...: one row of a table per
- * shift, which costs fewer instructions than making the row. */
-XMLTAG_INLINE void store_lanes(gchar *out, Vector v, const gchar *, gsize from,
-                               gsize) {
-  struct Shifts {
-    guint8 index[kLanes][kLanes];
-    constexpr Shifts() : index{} {
-      for (gsize f = 0; f < kLanes; ++f)
-        for (gsize i = 0; i < kLanes; ++i)
-          index[f][i] = static_cast<guint8>(f + i);
-    }
-  };
-  static constexpr Shifts kShifts;
-  vst1q_u8(reinterpret_cast<guint8 *>(out),
-           vqtbl1q_u8(v, vld1q_u8(kShifts.index[from])));
-}
+/* A block held for runs of its lanes. store() stores the lanes from
+ * `from` on at out as one block, moved down by a lookup with the indices
+ * from, from + 1, ...: one row of a table per shift, which costs fewer
+ * instructions than making the row. */
+struct Lanes {
+  Vector v;
+
+  XMLTAG_INLINE Lanes(Vector block, const gchar *) : v(block) {}
+  XMLTAG_INLINE void store(gchar *out, gsize from, gsize) const {
+    struct Shifts {
+      guint8 index[kLanes][kLanes];
+      constexpr Shifts() : index{} {
+        for (gsize f = 0; f < kLanes; ++f)
+          for (gsize i = 0; i < kLanes; ++i)
+            index[f][i] = static_cast<guint8>(f + i);
+      }
+    };
+    static constexpr Shifts kShifts;
+    vst1q_u8(reinterpret_cast<guint8 *>(out),
+             vqtbl1q_u8(v, vld1q_u8(kShifts.index[from])));
+  }
+};
 
 XMLTAG_INLINE void store_block(gchar *out, Vector v, const gchar *) {
   vst1q_u8(reinterpret_cast<guint8 *>(out), v);
@@ -358,11 +369,16 @@ inline Bits nul(Vector block, const gchar *from) {
   return 0;
 }
 
-/* The lanes from..to, exactly, from where they lie. */
-inline void store_lanes(gchar *out, Vector, const gchar *block, gsize from,
-                        gsize to) {
-  put_short(out, block + from, to - from);
-}
+/* A block held for runs of its lanes: where it lies. store() stores the
+ * lanes from..to, exactly. */
+struct Lanes {
+  const gchar *block;
+
+  inline Lanes(Vector, const gchar *bytes) : block(bytes) {}
+  inline void store(gchar *out, gsize from, gsize to) const {
+    put_short(out, block + from, to - from);
+  }
+};
 
 inline void store_block(gchar *out, Vector, const gchar *bytes) {
   std::memcpy(out, bytes, kLanes);
@@ -373,7 +389,7 @@ constexpr gsize stored_by_lanes(gsize n) {
 }
 #endif
 
-/* The most store_lanes() and store_block() write: one block. */
+/* The most Lanes::store() and store_block() write: one block. */
 constexpr gsize kStoreMost = kLanes;
 
 /* The lowest lane whose bit is set. */
@@ -386,37 +402,104 @@ XMLTAG_INLINE Bits lanes_from(gsize n) {
   return n >= kLanes ? Bits{0} : ~Bits{0} << (n * kBitsPerLane);
 }
 
-/* --- What a byte becomes. --- */
-
-/* The markup characters' entities, four to six bytes. */
-struct Entity {
-  guint8 len;
-  char text[7];
-};
-
-/* The entity of each of the five markup characters, and none for any
- * other byte: escape_byte() writes those as they are. */
-XMLTAG_INLINE const Entity *entity(guchar c) {
-  static constexpr Entity kAmp{5, "&amp;"}, kLt{4, "&lt;"}, kGt{4, "&gt;"},
-      kApos{6, "&apos;"}, kQuot{6, "&quot;"};
-  switch (c) {
-  case '&':
-    return &kAmp;
-  case '<':
-    return &kLt;
-  case '>':
-    return &kGt;
-  case '\'':
-    return &kApos;
-  case '"':
-    return &kQuot;
-  default:
-    return nullptr;
-  }
+/* The lowest bit of each lane: a mask that keeps one bit a lane, so that
+ * bits & (bits - 1) clears the lowest lane. */
+constexpr Bits one_bit_per_lane() {
+  Bits bits = 0;
+  for (gsize i = 0; i < kLanes; ++i)
+    bits |= Bits{1} << (i * kBitsPerLane);
+  return bits;
 }
 
-/* The most any escape stores: the widest entity or reference. */
-constexpr gsize kEscapeStore = kWidest;
+/* --- What a byte becomes. --- */
+
+/* What a byte that needs a look becomes, up to kWidest bytes: its text,
+ * its length, and how much further the rest of the block lands for it
+ * (`grows`: the length less the bytes it takes). Eight bytes in all, so
+ * that a writer with room to spare stores it with one move whatever its
+ * length. */
+struct Replacement {
+  char text[kWidest];
+  guint8 len;
+  guint8 grows;
+};
+
+/* The replacement of the terminator and C2 marks them (kDecided): the
+ * terminator ends the text, and what C2 becomes is decided by the byte
+ * after it. */
+constexpr guint8 kDecided = 0x80;
+
+/* The replacement of every byte: the five markup characters' entities; a
+ * reference for the controls and 7F; the byte itself for tab, line feed,
+ * carriage return and every byte a classification hands on without need,
+ * such as '#' under SSE2. Of C2 by the byte after it (after_c2): "&#x80;"
+ * to "&#x9f;" for 80 to 9F but 85, taking both bytes; C2 as it is, taking
+ * one, before any other byte. */
+struct Replacements {
+  Replacement of[256];
+  Replacement after_c2[256];
+
+  constexpr Replacements() : of{}, after_c2{} {
+    for (int c = 0; c < 256; ++c) {
+      set(of[c], c);
+      set(after_c2[c], 0xc2);
+    }
+    of[0].grows = kDecided;
+    of[0xc2].grows = kDecided;
+    set(of['&'], "&amp;");
+    set(of['<'], "&lt;");
+    set(of['>'], "&gt;");
+    set(of['\''], "&apos;");
+    set(of['"'], "&quot;");
+    for (int c = 1; c < 0x20; ++c)
+      if (c != '\t' && c != '\n' && c != '\r')
+        reference(of[c], c, 1);
+    reference(of[0x7f], 0x7f, 1);
+    for (int c = 0x80; c <= 0x9f; ++c)
+      if (c != 0x85)
+        reference(after_c2[c], c, 2);
+  }
+
+private:
+  static constexpr void set(Replacement &r, int c) {
+    r.text[0] = static_cast<char>(c);
+    r.len = 1;
+    r.grows = 0;
+  }
+  static constexpr void set(Replacement &r, const char *text) {
+    r.len = 0;
+    while (text[r.len] != '\0') {
+      r.text[r.len] = text[r.len];
+      ++r.len;
+    }
+    r.grows = static_cast<guint8>(r.len - 1);
+  }
+  /* "&#x1;" to "&#x9f;": lowercase hexadecimal, no leading zeros. */
+  static constexpr void reference(Replacement &r, int c, int taken) {
+    constexpr char kHex[] = "0123456789abcdef";
+    r.text[0] = '&';
+    r.text[1] = '#';
+    r.text[2] = 'x';
+    r.len = 3;
+    if (c >= 0x10)
+      r.text[r.len++] = kHex[c >> 4];
+    r.text[r.len++] = kHex[c & 0xf];
+    r.text[r.len++] = ';';
+    r.grows = static_cast<guint8>(r.len - taken);
+  }
+};
+
+XMLTAG_INLINE const Replacements &replacements() {
+  static constexpr Replacements kReplacements;
+  const Replacements *table = &kReplacements;
+  return *table;
+}
+
+/* The most any escape stores: a whole replacement. */
+constexpr gsize kEscapeStore = sizeof(Replacement);
+static_assert(sizeof(Replacement) == 8,
+              "a replacement is one eight-byte move, its text and lengths");
+static_assert(kWidest < kDecided, "no replacement grows by kDecided");
 
 /* --- The writers. --- */
 
@@ -479,6 +562,14 @@ template <typename Self> struct Writing {
 
   XMLTAG_INLINE explicit Writing(gchar *at) : out(at) {}
 
+  /* Where the escape of a block places its pieces. */
+  XMLTAG_INLINE gchar *here() const {
+    return out;
+  }
+  XMLTAG_INLINE void go(gchar *to) {
+    out = to;
+  }
+
   XMLTAG_INLINE void byte(gchar c) {
     self().check(out, 1, "a byte");
     *out++ = c;
@@ -486,40 +577,6 @@ template <typename Self> struct Writing {
   XMLTAG_INLINE void bytes(const gchar *text, gsize n) {
     self().check(out, n, "fixed markup");
     out = put(out, text, n);
-  }
-  void markup(const Entity &e) {
-    /* Two overlapping four-byte moves write the four to six bytes exactly. */
-    self().check(out, e.len, "an entity");
-    std::memcpy(out, e.text, 4);
-    std::memcpy(out + e.len - 4, e.text + e.len - 4, 4);
-    out += e.len;
-  }
-  /* "&#x1;" to "&#x9f;" in place of the `taken` bytes of the input: the
-   * two bytes after "&#x" from a table, the digits of 10 and above or the
-   * one digit and ";" below, so that a reference is two loads at most. */
-  void reference(guchar c, gsize taken) {
-    struct Digits {
-      char pair[256][2];
-      constexpr Digits() : pair{} {
-        constexpr char kHex[] = "0123456789abcdef";
-        for (int i = 0; i < 256; ++i) {
-          pair[i][0] = kHex[i < 0x10 ? i : i >> 4];
-          pair[i][1] = i < 0x10 ? ';' : kHex[i & 0xf];
-        }
-      }
-    };
-    static constexpr Digits kDigits;
-    (void)taken;
-    self().check(out, c >= 0x10 ? 6 : 5, "a character reference");
-    /* Four bytes, the fourth overwritten: one store and no load. */
-    std::memcpy(out, "&#x0", 4);
-    std::memcpy(out + 3, kDigits.pair[c], 2);
-    if (c >= 0x10) {
-      out[5] = ';';
-      out += 6;
-    } else {
-      out += 5;
-    }
   }
 
 private:
@@ -566,10 +623,25 @@ struct SpareWriter : Writing<SpareWriter> {
 #endif
   }
   /* The lanes from..to of the block (to - from bytes) at out. */
-  XMLTAG_INLINE void lanes(Vector v, const gchar *block, gsize from, gsize to) {
+  XMLTAG_INLINE void lanes(const Lanes &held, const gchar *, gsize from,
+                           gsize to) {
     check(out, stored_by_lanes(to - from), "a run of lanes");
-    store_lanes(out, v, block, from, to);
+    held.store(out, from, to);
     out += to - from;
+  }
+  /* The escape of a block (escape_lanes()) places each run and each
+   * replacement by its lane: at lane0 + the lane. The lanes from..to at
+   * lane0 + from. */
+  XMLTAG_INLINE void run_at(gchar *lane0, const Lanes &held, const gchar *,
+                            gsize from, gsize to) const {
+    check(lane0 + from, stored_by_lanes(to - from), "a run of lanes");
+    held.store(lane0 + from, from, to);
+  }
+  /* All eight bytes of r in one move: the bytes past its length are
+   * overwritten later or not committed. */
+  XMLTAG_INLINE void replace_at(gchar *at, const Replacement &r) const {
+    check(at, sizeof r, "a replacement");
+    std::memcpy(at, &r, sizeof r);
   }
   /* How many whole blocks fit, kSlack left after them. The walk tests the
    * room again before it writes anything after them, so the slack is not
@@ -593,8 +665,23 @@ struct ExactWriter : Writing<ExactWriter> {
   XMLTAG_INLINE bool room(gsize) const {
     return true;
   }
-  XMLTAG_INLINE void lanes(Vector, const gchar *block, gsize from, gsize to) {
+  XMLTAG_INLINE void lanes(const Lanes &, const gchar *block, gsize from,
+                           gsize to) {
     out = put(out, block + from, to - from);
+  }
+  XMLTAG_INLINE void run_at(gchar *lane0, const Lanes &, const gchar *block,
+                            gsize from, gsize to) const {
+    put(lane0 + from, block + from, to - from);
+  }
+  /* Exactly r's length: one byte, or two overlapping four-byte moves for
+   * the four to six bytes of an entity or a reference. */
+  XMLTAG_INLINE void replace_at(gchar *at, const Replacement &r) const {
+    if (r.len >= 4) {
+      std::memcpy(at, r.text, 4);
+      std::memcpy(at + r.len - 4, r.text + r.len - 4, 4);
+    } else {
+      *at = r.text[0];
+    }
   }
   XMLTAG_INLINE gsize blocks() const {
     return G_MAXSIZE;
@@ -613,7 +700,7 @@ struct Counter {
   XMLTAG_INLINE bool room(gsize) const {
     return true;
   }
-  XMLTAG_INLINE void lanes(Vector, const gchar *, gsize from, gsize to) {
+  XMLTAG_INLINE void lanes(const Lanes &, const gchar *, gsize from, gsize to) {
     n += to - from;
   }
   XMLTAG_INLINE gsize blocks() const {
@@ -628,64 +715,61 @@ struct Counter {
   XMLTAG_INLINE void bytes(const gchar *, gsize len) {
     n += len;
   }
-  void markup(const Entity &e) {
-    n += e.len;
+  /* Where the escape of a block places its pieces: the count so far. */
+  XMLTAG_INLINE guint64 here() const {
+    return n;
   }
-  void reference(guchar c, gsize) {
-    n += c >= 0x10 ? 6u : 5u;
+  XMLTAG_INLINE void go(guint64 to) {
+    n = to;
   }
+  XMLTAG_INLINE void run_at(guint64, const Lanes &, const gchar *, gsize,
+                            gsize) const {}
+  XMLTAG_INLINE void replace_at(guint64, const Replacement &) const {}
 };
-
-/* Escapes the byte at p, one that needs a look and is not the terminator,
- * and returns how many bytes it took: two for a C2 pair, one otherwise.
- * p[1] is read only after C2, and is then inside the text or its
- * terminator. A byte that needs no escape (tab, line feed, carriage
- * return, C2 without a pair, and whatever else a classification hands on
- * for a look of its own, such as '#' under SSE2) is written as it is, the
- * same on every engine. */
-template <typename Out>
-XMLTAG_INLINE gsize escape_byte(Out &out, const gchar *p) {
-  const auto c = static_cast<guchar>(p[0]);
-  if (c == 0xc2) {
-    const auto next = static_cast<guchar>(p[1]);
-    if (next >= 0x80 && next <= 0x9f && next != 0x85) {
-      out.reference(next, 2);
-      return 2;
-    }
-  } else if (c < 0x20 || c == 0x7f) {
-    if (c != '\t' && c != '\n' && c != '\r') {
-      out.reference(c, 1);
-      return 1;
-    }
-  } else if (const Entity *e = entity(c)) {
-    out.markup(*e);
-    return 1;
-  }
-  out.byte(static_cast<gchar>(c));
-  return 1;
-}
 
 /* The block at `block` from lane `from` on, of which the lanes in `bits`
  * need a look, the first of them not the terminator: the runs between
- * them handed on and each such byte escaped, up to the terminator or the
- * block's end. Returns where the walk goes on in the next block (lane 0,
- * or lane 1 when a C2 pair in the last lane took the next block's first
- * byte), or kEnded. */
+ * them handed on and each such byte replaced, one after another, up to
+ * the terminator or the block's end. Returns where the walk goes on in
+ * the next block (lane 0, or lane 1 when a C2 pair in the last lane took
+ * the next block's first byte), or kEnded. */
 constexpr gsize kEnded = ~gsize{0};
+
+/* The whole blocks a walk copies between two tests of the room. */
+constexpr gsize kRound = 4;
 
 template <typename Out>
 XMLTAG_INLINE gsize escape_lanes(Out &out, Vector v, const gchar *block,
                                  gsize from, Bits bits) {
+  const Lanes held(v, block);
+  if (kBitsPerLane > 1)
+    bits &= one_bit_per_lane();
+  /* Where lane 0 of the block would be written: each run and replacement
+   * lands at its lane plus lane0, and a replacement moves the rest of the
+   * block on by what it grows. */
+  auto lane0 = out.here() - from;
   do {
     const gsize at = first_lane(bits);
-    out.lanes(v, block, from, at);
-    if (block[at] == '\0')
+    out.run_at(lane0, held, block, from, at);
+    const Replacement *r = &replacements().of[static_cast<guchar>(block[at])];
+    if (G_LIKELY(!(r->grows & kDecided))) {
+      from = at + 1;
+    } else if (block[at] == '\0') {
+      out.go(lane0 + at);
       return kEnded;
-    from = at + escape_byte(out, block + at);
-    bits &= lanes_from(from);
-  } while (bits != 0);
+    } else {
+      /* C2: the byte after it is inside the text or its terminator, and
+       * never needs a look of its own. */
+      r = &replacements().after_c2[static_cast<guchar>(block[at + 1])];
+      from = at + r->len - r->grows;
+    }
+    out.replace_at(lane0 + at, *r);
+    lane0 += r->grows;
+    bits &= bits - 1;
+  } while (G_UNLIKELY(bits != 0));
   if (from < kLanes)
-    out.lanes(v, block, from, kLanes);
+    out.run_at(lane0, held, block, from, kLanes);
+  out.go(lane0 + (from < kLanes ? kLanes : from));
   return from > kLanes ? 1 : 0;
 }
 
@@ -713,30 +797,32 @@ XMLTAG_INLINE bool walk(Out &out, const gchar *text) {
     const Vector v = load(block);
     const Bits bits = classify(v, block + from) & lanes_from(from);
     if (G_LIKELY(bits == 0)) {
-      out.lanes(v, block, from, kLanes);
+      out.lanes(Lanes(v, block), block, from, kLanes);
       from = 0;
       block += kLanes;
-      /* Two blocks a round; the block that needs a look is walked again
-       * by the loop. The second is read only once the first is known to
-       * hold no terminator. */
-      for (gsize n = out.blocks(); n >= 2; n -= 2) {
-        const Vector first = load(block);
-        if (classify(first, block) != 0)
-          break;
-        const Vector second = load(block + kLanes);
-        if (classify(second, block + kLanes) != 0) {
-          out.block(first, block);
-          block += kLanes;
-          break;
+      /* Four blocks a round, one test of the room for them; the block
+       * that needs a look is walked again by the loop. Each block is read
+       * only once the one before it is known to hold no terminator, so
+       * that no read reaches a block past the text's: under memory
+       * tagging, that block may belong to another allocation. */
+      for (gsize n = out.blocks(); n >= kRound; n -= kRound) {
+        gsize clean = 0;
+#pragma GCC unroll 4
+        for (; clean < kRound; ++clean) {
+          const gchar *at = block + clean * kLanes;
+          const Vector next = load(at);
+          if (classify(next, at) != 0)
+            break;
+          out.block(next, at);
         }
-        out.block(first, block);
-        out.block(second, block + kLanes);
-        block += 2 * kLanes;
+        block += clean * kLanes;
+        if (clean < kRound)
+          break;
       }
     } else {
       const gsize at = first_lane(bits);
-      if (!kEscape || block[at] == '\0') {
-        out.lanes(v, block, from, at);
+      if (G_LIKELY(!kEscape || block[at] == '\0')) {
+        out.lanes(Lanes(v, block), block, from, at);
         return true;
       }
       from = escape_lanes(out, v, block, from, bits);

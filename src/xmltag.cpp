@@ -337,14 +337,6 @@ bool put_again(Counter &o, const gchar *, guint64, gsize len) {
   return true;
 }
 
-template <typename Self>
-XMLTAG_INLINE gchar *position(const xmltag::engine::Writing<Self> &o) {
-  return o.out;
-}
-XMLTAG_INLINE guint64 position(const Counter &o) {
-  return o.n;
-}
-
 /* --- The layout of tags, the one for every writer. Each piece returns
  * false when a SpareWriter ran out of room; the others always have it.
  * Between two tests of the room a piece writes no more than the checks
@@ -409,10 +401,10 @@ XMLTAG_INLINE bool put_text_element(Out &o, const gchar *name,
   if (!put_indent(o, level))
     return false;
   put_markup(o, kOpen);
-  const auto first = position(o);
+  const auto first = o.here();
   if (!put_name(o, name))
     return false;
-  const auto name_len = static_cast<gsize>(position(o) - first);
+  const auto name_len = static_cast<gsize>(o.here() - first);
   put_markup(o, kClose);
   if (!put_value(o, text))
     return false;
