@@ -4,7 +4,8 @@
 // same shape: one mostly in ASCII, one in the languages a fleet's users
 // write, where most values hold bytes from 0x80 up; and one in the shape
 // of the formats GLib programs write (settings schemas, D-Bus
-// introspection), whose values are short: ids, types, key names, prices.
+// introspection), whose values are short: ids, types, key names, prices;
+// and a book of long paragraphs, where the text is nearly all of it.
 //
 //   xmltag_bench [--items=N] [--figures=FILE] [Google Benchmark flags]
 //   xmltag_bench --census [--items=N]   what each document's values hold
@@ -21,7 +22,7 @@
 //       prepares everything and writes nothing, for subtracting set-up.
 //
 // WRITER: xmltag, libxml2, tinyxml2, printf, bound. DOC: catalog
-// (the default), international, settings.
+// (the default), international, settings, book.
 
 #include "alloc_count.h"
 #include "xmltag.h"
@@ -52,16 +53,26 @@ struct Setting {
   std::string id, type, name, value, summary, min;
 };
 
+// A chapter of the book: two attributes and paragraphs of about 4 KB.
+struct Chapter {
+  std::string id, title;
+  std::vector<std::string> paragraphs;
+};
+
 int g_items = 20000;
 
-// One document: how its text is made (a catalog's; none for settings), its
-// items (catalog items or settings), and the bound's input, its lines
+enum class Shape { Catalog, Settings, Book };
+
+// One document: its shape, how a catalog's text is made, its items
+// (catalog items, settings or chapters), and the bound's input, its lines
 // rendered.
 struct Document {
   const char *name;
+  Shape shape;
   std::string (*text)(std::mt19937 &, int, int);
   std::vector<Item> items;
   std::vector<Setting> settings;
+  std::vector<Chapter> chapters;
   std::vector<std::string> lines;
 };
 
@@ -69,10 +80,22 @@ std::string Text(std::mt19937 &rng, int min, int max);
 std::string InternationalText(std::mt19937 &rng, int min, int max);
 
 Document g_documents[] = {
-    {"catalog", Text, {}, {}, {}},
-    {"international", InternationalText, {}, {}, {}},
-    {"settings", nullptr, {}, {}, {}},
+    {"catalog", Shape::Catalog, Text, {}, {}, {}, {}},
+    {"international", Shape::Catalog, InternationalText, {}, {}, {}, {}},
+    {"settings", Shape::Settings, nullptr, {}, {}, {}, {}},
+    {"book", Shape::Book, nullptr, {}, {}, {}, {}},
 };
+
+const char *RootOf(const Document *doc) {
+  switch (doc->shape) {
+  case Shape::Settings:
+    return "schema";
+  case Shape::Book:
+    return "book";
+  default:
+    return "catalog";
+  }
+}
 
 // Text of 10 to 100 bytes; about a third of it needs escaping, and some of
 // it is non-ASCII UTF-8.
@@ -196,14 +219,72 @@ Setting MakeSetting(std::mt19937 &rng, int i) {
   return s;
 }
 
+// A paragraph of prose of about 4 KB: words and punctuation, with about one
+// byte in 230 a markup character (an ampersand, a quotation, an
+// apostrophe) and one in 15 from 0x80 up (names and loanwords, a dash, a
+// price).
+std::string Paragraph(std::mt19937 &rng) {
+  static const char *const kWords[] = {
+      "the",   "of",      "and",     "a",      "to",      "in",     "was",
+      "he",    "that",    "it",      "his",    "her",     "with",   "as",
+      "had",   "for",     "she",     "not",    "at",      "but",    "on",
+      "river", "window",  "letter",  "house",  "morning", "quiet",  "garden",
+      "long",  "evening", "journey", "across", "under",   "before", "after"};
+  static const char *const kMarkup[] = {"&", "\"so\"", "it's", "don't"};
+  static const char *const kUtf8[] = {
+      "caf\xc3\xa9",
+      "na\xc3\xafve",
+      "M\xc3\xbcller",
+      "\xe2\x80\x94",
+      "Z\xc3\xbcrich",
+      "\xe2\x82\xac"
+      "5",
+      "\xc2\xbd",
+      "Bront\xc3\xab",
+      "\xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0"};
+  std::uniform_int_distribution<int> len(3800, 4400);
+  const size_t target = static_cast<size_t>(len(rng));
+  std::string s;
+  while (s.size() < target) {
+    if (!s.empty())
+      s += rng() % 12 == 0 ? ", " : " ";
+    const unsigned draw = rng() % 400;
+    if (draw < 7)
+      s += kMarkup[rng() % G_N_ELEMENTS(kMarkup)];
+    else if (draw < 49)
+      s += kUtf8[rng() % G_N_ELEMENTS(kUtf8)];
+    else
+      s += kWords[rng() % G_N_ELEMENTS(kWords)];
+  }
+  s.resize(target);
+  while (!g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr))
+    s.pop_back();
+  return s + ".";
+}
+
 // Each document from a seed of its own.
 void Build(Document &doc) {
   doc.items.clear();
   doc.settings.clear();
-  if (doc.text == nullptr) {
+  doc.chapters.clear();
+  if (doc.shape == Shape::Settings) {
     std::mt19937 rng(20261224);
     for (int i = 0; i < g_items; ++i)
       doc.settings.push_back(MakeSetting(rng, i));
+    return;
+  }
+  if (doc.shape == Shape::Book) {
+    // A chapter of five paragraphs for every 50 items: 400 chapters, 8 MB,
+    // in the full run.
+    std::mt19937 rng(20270103);
+    for (int i = 0; i < std::max(1, g_items / 50); ++i) {
+      Chapter chapter;
+      chapter.id = "chapter-" + std::to_string(1 + i);
+      chapter.title = Text(rng, 10, 40);
+      for (int p = 0; p < 5; ++p)
+        chapter.paragraphs.push_back(Paragraph(rng));
+      doc.chapters.push_back(std::move(chapter));
+    }
     return;
   }
   std::mt19937 rng(20261223);
@@ -228,8 +309,7 @@ extern "C" __attribute__((noinline)) size_t
 bench_write_xmltag(const Document *doc, GString **result) {
   GString *out = g_string_new(nullptr);
   gint depth = 0;
-  xml_tag_start_element(out, doc->settings.empty() ? "catalog" : "schema",
-                        &depth, TRUE, FALSE, TRUE, NULL);
+  xml_tag_start_element(out, RootOf(doc), &depth, TRUE, FALSE, TRUE, NULL);
   for (const Setting &s : doc->settings) {
     xml_tag_start_element(out, "key", &depth, FALSE, FALSE, FALSE, "id",
                           s.id.c_str(), NULL);
@@ -251,8 +331,14 @@ bench_write_xmltag(const Document *doc, GString **result) {
     xml_tag_start_element(out, "available", &depth, TRUE, TRUE, TRUE, NULL);
     xml_tag_end_element(out, "item", &depth, TRUE);
   }
-  xml_tag_end_element(out, doc->settings.empty() ? "catalog" : "schema", &depth,
-                      TRUE);
+  for (const Chapter &c : doc->chapters) {
+    xml_tag_start_element(out, "chapter", &depth, TRUE, FALSE, TRUE, "id",
+                          c.id.c_str(), "title", c.title.c_str(), NULL);
+    for (const std::string &p : c.paragraphs)
+      xml_tag_text_element(out, "para", p.c_str(), &depth);
+    xml_tag_end_element(out, "chapter", &depth, TRUE);
+  }
+  xml_tag_end_element(out, RootOf(doc), &depth, TRUE);
   size_t size = out->len;
   if (result)
     *result = out;
@@ -268,8 +354,7 @@ bench_write_libxml2(const Document *doc) {
   xmlTextWriterSetIndent(w, 1);
   xmlTextWriterSetIndentString(w, BAD_CAST "  ");
   auto x = [](const std::string &s) { return BAD_CAST s.c_str(); };
-  xmlTextWriterStartElement(
-      w, BAD_CAST(doc->settings.empty() ? "catalog" : "schema"));
+  xmlTextWriterStartElement(w, BAD_CAST RootOf(doc));
   for (const Setting &s : doc->settings) {
     xmlTextWriterStartElement(w, BAD_CAST "key");
     xmlTextWriterWriteAttribute(w, BAD_CAST "id", x(s.id));
@@ -293,6 +378,14 @@ bench_write_libxml2(const Document *doc) {
     xmlTextWriterEndElement(w);
     xmlTextWriterEndElement(w);
   }
+  for (const Chapter &c : doc->chapters) {
+    xmlTextWriterStartElement(w, BAD_CAST "chapter");
+    xmlTextWriterWriteAttribute(w, BAD_CAST "id", x(c.id));
+    xmlTextWriterWriteAttribute(w, BAD_CAST "title", x(c.title));
+    for (const std::string &p : c.paragraphs)
+      xmlTextWriterWriteElement(w, BAD_CAST "para", x(p));
+    xmlTextWriterEndElement(w);
+  }
   xmlTextWriterEndElement(w);
   xmlFreeTextWriter(w); // flushes into the buffer
   size_t size = static_cast<size_t>(xmlBufferLength(buffer));
@@ -303,7 +396,7 @@ bench_write_libxml2(const Document *doc) {
 extern "C" __attribute__((noinline)) size_t
 bench_write_tinyxml2(const Document *doc) {
   tinyxml2::XMLPrinter printer(nullptr, false);
-  printer.OpenElement(doc->settings.empty() ? "catalog" : "schema");
+  printer.OpenElement(RootOf(doc));
   for (const Setting &s : doc->settings) {
     printer.OpenElement("key");
     printer.PushAttribute("id", s.id.c_str());
@@ -335,6 +428,17 @@ bench_write_tinyxml2(const Document *doc) {
     printer.CloseElement();
     printer.CloseElement();
   }
+  for (const Chapter &c : doc->chapters) {
+    printer.OpenElement("chapter");
+    printer.PushAttribute("id", c.id.c_str());
+    printer.PushAttribute("title", c.title.c_str());
+    for (const std::string &p : c.paragraphs) {
+      printer.OpenElement("para");
+      printer.PushText(p.c_str());
+      printer.CloseElement();
+    }
+    printer.CloseElement();
+  }
   printer.CloseElement();
   return static_cast<size_t>(printer.CStrSize() - 1);
 }
@@ -355,7 +459,7 @@ void AppendLine(GString *out, int depth, const char *format, ...) {
 extern "C" __attribute__((noinline)) size_t
 bench_write_printf(const Document *doc) {
   GString *out = g_string_new(nullptr);
-  const char *root = doc->settings.empty() ? "catalog" : "schema";
+  const char *root = RootOf(doc);
   AppendLine(out, 0, "<%s>\n", root);
   for (const Setting &s : doc->settings) {
     AppendLine(out, 1, "<key id=\"%s\" type=\"%s\" name=\"%s\">\n",
@@ -373,6 +477,13 @@ bench_write_printf(const Document *doc) {
                item.description.c_str());
     AppendLine(out, 2, "<available/>\n");
     AppendLine(out, 1, "</item>\n");
+  }
+  for (const Chapter &c : doc->chapters) {
+    AppendLine(out, 1, "<chapter id=\"%s\" title=\"%s\">\n", c.id.c_str(),
+               c.title.c_str());
+    for (const std::string &p : c.paragraphs)
+      AppendLine(out, 2, "<para>%s</para>\n", p.c_str());
+    AppendLine(out, 1, "</chapter>\n");
   }
   AppendLine(out, 0, "</%s>\n", root);
   size_t size = out->len;
@@ -502,11 +613,13 @@ private:
 
 // How many of each document's escaped values (five a catalog item: the id,
 // sku and category attributes, the title and description texts; six a
-// setting: four attributes, two texts) hold a byte from 0x80 up, how many
-// a markup character, and their mean length.
+// setting: four attributes, two texts; a chapter's two attributes and its
+// paragraphs) hold a byte from 0x80 up, how many a markup character, their
+// mean length, and the share of all their bytes that are from 0x80 up and
+// that are markup characters.
 void PrintCensus() {
-  std::printf("%-14s %8s %10s %8s %11s\n", "document", "values", "non-ASCII",
-              "markup", "mean bytes");
+  std::printf("%-14s %8s %10s %8s %11s %9s %9s\n", "document", "values",
+              "non-ASCII", "markup", "mean bytes", "% high", "% markup");
   for (const Document &doc : g_documents) {
     std::vector<const std::string *> all;
     for (const Item &item : doc.items)
@@ -515,20 +628,31 @@ void PrintCensus() {
     for (const Setting &s : doc.settings)
       all.insert(all.end(),
                  {&s.id, &s.type, &s.name, &s.value, &s.summary, &s.min});
-    long non_ascii = 0, markup = 0, bytes = 0;
+    for (const Chapter &c : doc.chapters) {
+      all.insert(all.end(), {&c.id, &c.title});
+      for (const std::string &p : c.paragraphs)
+        all.push_back(&p);
+    }
+    long non_ascii = 0, markup = 0, bytes = 0, high_bytes = 0, markup_bytes = 0;
     for (const std::string *v : all) {
       bool high = false, special = false;
       for (unsigned char c : *v) {
+        const bool is_markup = std::strchr("&<>'\"", c) != nullptr && c != 0;
         high |= c >= 0x80;
-        special |= std::strchr("&<>'\"", c) != nullptr && c != 0;
+        special |= is_markup;
+        high_bytes += c >= 0x80;
+        markup_bytes += is_markup;
       }
       non_ascii += high;
       markup += special;
       bytes += static_cast<long>(v->size());
     }
-    std::printf("%-14s %8zu %10ld %8ld %11.1f\n", doc.name, all.size(),
-                non_ascii, markup,
-                static_cast<double>(bytes) / static_cast<double>(all.size()));
+    const double total = static_cast<double>(bytes);
+    std::printf("%-14s %8zu %10ld %8ld %11.1f %9.2f %9.2f\n", doc.name,
+                all.size(), non_ascii, markup,
+                total / static_cast<double>(all.size()),
+                100.0 * static_cast<double>(high_bytes) / total,
+                100.0 * static_cast<double>(markup_bytes) / total);
   }
 }
 
