@@ -1,5 +1,6 @@
 /* Two of README.md's recipes, shared by the examples: the text element
- * with attributes, and escaped text inside mixed content. Each is the
+ * with attributes, and escaped text and in-place end tags inside mixed
+ * content. Each is the
  * README's code token for token, in this tree's layout; tests/recipes
  * fails when the two differ.
  *
@@ -65,6 +66,13 @@ static inline void append_escaped(GString *xml, const gchar *text) {
 
   g_string_append(xml, escaped);
   g_free(escaped);
+}
+
+/* </NAME> where the caller is, neither indented nor followed by a line
+ * feed: the end of an inner element of mixed content, started with a NULL
+ * counter. */
+static inline void end_element_in_place(GString *xml, const gchar *name) {
+  g_string_append_printf(xml, "</%s>", name);
 }
 /* End of the recipe. */
 

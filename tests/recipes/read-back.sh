@@ -67,5 +67,9 @@ Mixed content|/description/p|It writes attributes & text, and nothing else.
 Mixed content|/description/p/code|attributes & text
 Mixed content|/description/p/code/@lang|xml
 Mixed content|/description/p/em|nothing
+Mixed content|/description/p[2]|See this page.
+Mixed content|/description/p[2]/link|this
+Mixed content|/description/p[2]/link/@xref|index
+Mixed content|/description/p[2]/link/em|this
 TABLE
 exit "$failed"
