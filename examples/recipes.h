@@ -1,8 +1,9 @@
-/* Two of README.md's recipes, shared by the examples: the text element
- * with attributes, and escaped text and in-place end tags inside mixed
- * content. Each is the
- * README's code token for token, in this tree's layout; tests/recipes
- * fails when the two differ.
+/* README.md's recipes that the examples share, and that a program may
+ * copy whole: the text element with attributes, and escaped text and
+ * in-place end tags inside mixed content. Each is the README's code token
+ * for token, in this tree's layout; tests/recipes fails when the two
+ * differ. Every function is static inline, so that one copy serves every
+ * file of a program and a file that calls none of them is not warned.
  *
  * SPDX-License-Identifier: MIT
  */
@@ -27,7 +28,9 @@ static inline gboolean text_element_with_attributes(GString *xml,
                                                     const gchar *name,
                                                     const gchar *text,
                                                     gint *depth, ...) {
-  const gboolean close_tag = TRUE, self_closing = TRUE, newline = TRUE;
+  const gboolean close_tag = TRUE;
+  const gboolean self_closing = TRUE;
+  const gboolean newline = TRUE;
   const gboolean indent = TRUE;
   const gchar *key;
   gchar *escaped;
