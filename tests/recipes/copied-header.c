@@ -19,7 +19,8 @@ int main(void) {
   const gboolean self_closing = TRUE;
   const gboolean newline = TRUE;
   const gboolean indent = TRUE;
-  static const char expected[] = "<p>a <b>&amp;</b> <i><b>c</b></i></p>\n";
+  static const char expected[] =
+      "<p>a <b>&amp;</b> <i><b>c</b></i><q v=\"&#9;\">&#13;</q></p>\n";
   GString *xml = g_string_new(NULL);
   int failed;
 
@@ -32,6 +33,12 @@ int main(void) {
                         NULL);
   text_element_with_attributes(xml, "b", "c", NULL, NULL);
   end_element_in_place(xml, "i");
+  xml_tag_start_element(xml, "q", NULL, !close_tag, !self_closing, !newline,
+                        NULL);
+  append_exact_attribute(xml, "v", "\t");
+  xml_tag_append_end_element_tag(xml, NULL, !self_closing, !newline);
+  append_exact_text(xml, "\r");
+  end_element_in_place(xml, "q");
   xml_tag_end_element(xml, "p", NULL, !indent);
   failed = strcmp(xml->str, expected) != 0;
   if (failed)

@@ -71,5 +71,8 @@ Mixed content|/description/p[2]|See this page.
 Mixed content|/description/p[2]/link|this
 Mixed content|/description/p[2]/link/@xref|index
 Mixed content|/description/p[2]/link/em|this
+Values that keep every byte|/form/field/@name|address
+Values that keep every byte|/form/field/@value|1 Main St\nSpringfield\tIL\r\nUSA
+Values that keep every byte|/form/note|Dear Ann,\r\nsee you.
 TABLE
 exit "$failed"
