@@ -1,10 +1,10 @@
 /* README.md's recipes that the examples share, and that a program may
  * copy whole: the text element with attributes, escaped text and in-place
- * end tags inside mixed content, and attributes and text that keep every
- * byte. Each is the README's code token for token, in this tree's layout;
- * tests/recipes fails when the two differ. Every function is static
- * inline, so that one copy serves every file of a program and a file that
- * calls none of them is not warned.
+ * end tags inside mixed content, attributes and text that keep every
+ * byte, and CDATA sections. Each is the README's code token for token, in
+ * this tree's layout; tests/recipes fails when the two differ. Every
+ * function is static inline, so that one copy serves every file of a
+ * program and a file that calls none of them is not warned.
  *
  * SPDX-License-Identifier: MIT
  */
@@ -119,6 +119,24 @@ static inline void append_exact_attribute(GString *xml, const gchar *key,
 static inline void append_exact_text(GString *xml, const gchar *text) {
   g_return_if_fail(text != NULL);
   append_escaped_with_references(xml, text, "\r");
+}
+/* End of the recipe. */
+
+/* From README.md's recipe "CDATA sections": */
+/* TEXT in a CDATA section, where the caller is: as it is, each "]]>" in
+ * it split as "]]]]><![CDATA[>" (the first section ends after "]]", the
+ * next begins with ">"). */
+static inline void append_cdata(GString *xml, const gchar *text) {
+  const gchar *end;
+
+  g_string_append(xml, "<![CDATA[");
+  while ((end = strstr(text, "]]>")) != NULL) {
+    g_string_append_len(xml, text, end - text);
+    g_string_append(xml, "]]]]><![CDATA[>");
+    text = end + 3;
+  }
+  g_string_append(xml, text);
+  g_string_append(xml, "]]>");
 }
 /* End of the recipe. */
 

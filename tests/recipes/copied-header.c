@@ -20,7 +20,8 @@ int main(void) {
   const gboolean newline = TRUE;
   const gboolean indent = TRUE;
   static const char expected[] =
-      "<p>a <b>&amp;</b> <i><b>c</b></i><q v=\"&#9;\">&#13;</q></p>\n";
+      "<p>a <b>&amp;</b> <i><b>c</b></i><q v=\"&#9;\">&#13;</q>"
+      "<![CDATA[]]]]><![CDATA[>]]></p>\n";
   GString *xml = g_string_new(NULL);
   int failed;
 
@@ -39,6 +40,7 @@ int main(void) {
   xml_tag_append_end_element_tag(xml, NULL, !self_closing, !newline);
   append_exact_text(xml, "\r");
   end_element_in_place(xml, "q");
+  append_cdata(xml, "]]>");
   xml_tag_end_element(xml, "p", NULL, !indent);
   failed = strcmp(xml->str, expected) != 0;
   if (failed)

@@ -127,7 +127,10 @@ static gboolean parse_gmarkup(struct reader *r, const gchar *contents,
   GError *error = NULL;
   gboolean ok;
 
-  context = g_markup_parse_context_new(&parser, 0, r, NULL);
+  /* Without the flag GMarkup hands a CDATA section to passthrough, as it
+   * does a comment: a program that takes sections as text sets it. */
+  context = g_markup_parse_context_new(&parser, G_MARKUP_TREAT_CDATA_AS_TEXT, r,
+                                       NULL);
   ok =
       g_markup_parse_context_parse(context, contents, (gssize)length, &error) &&
       g_markup_parse_context_end_parse(context, &error);

@@ -74,5 +74,7 @@ Mixed content|/description/p[2]/link/em|this
 Values that keep every byte|/form/field/@name|address
 Values that keep every byte|/form/field/@value|1 Main St\nSpringfield\tIL\r\nUSA
 Values that keep every byte|/form/note|Dear Ann,\r\nsee you.
+CDATA sections|/item/title|Fish & chips
+CDATA sections|/item/description|<p>Test <code>a[b[i]]>0</code> & go.</p>
 TABLE
 exit "$failed"
