@@ -104,7 +104,8 @@ static inline void append_escaped_with_references(GString *xml,
 /* KEY="VALUE" after a space, in a start tag left open, as
  * xml_tag_append_key_value_attribute writes it but for VALUE's tabs, line
  * feeds and carriage returns, written as references so that a reader
- * keeps them. A NULL key or value writes nothing, as in the library. */
+ * keeps them. A NULL key or value is refused with a critical warning, as
+ * in the library. */
 static inline void append_exact_attribute(GString *xml, const gchar *key,
                                           const gchar *value) {
   g_return_if_fail(key != NULL && value != NULL);
