@@ -1,7 +1,10 @@
-/* Two of README.md's recipes, shared by the examples: the text element
- * with attributes, and escaped text inside mixed content. Each is the
- * README's code token for token, in this tree's layout; tests/recipes
- * fails when the two differ.
+/* README.md's recipes that the examples share, and that a program may
+ * copy whole: the text element with attributes, escaped text and in-place
+ * end tags inside mixed content, attributes and text that keep every
+ * byte, and CDATA sections. Each is the README's code token for token, in
+ * this tree's layout; tests/recipes fails when the two differ. Every
+ * function is static inline, so that one copy serves every file of a
+ * program and a file that calls none of them is not warned.
  *
  * SPDX-License-Identifier: MIT
  */
@@ -10,6 +13,7 @@
 #define XMLTAG_EXAMPLE_RECIPES_H
 
 #include <stdarg.h>
+#include <string.h>
 
 #include <xmltag.h>
 
@@ -26,7 +30,9 @@ static inline gboolean text_element_with_attributes(GString *xml,
                                                     const gchar *name,
                                                     const gchar *text,
                                                     gint *depth, ...) {
-  const gboolean close_tag = TRUE, self_closing = TRUE, newline = TRUE;
+  const gboolean close_tag = TRUE;
+  const gboolean self_closing = TRUE;
+  const gboolean newline = TRUE;
   const gboolean indent = TRUE;
   const gchar *key;
   gchar *escaped;
@@ -65,6 +71,73 @@ static inline void append_escaped(GString *xml, const gchar *text) {
 
   g_string_append(xml, escaped);
   g_free(escaped);
+}
+
+/* </NAME> where the caller is, neither indented nor followed by a line
+ * feed: the end of an inner element of mixed content, started with a NULL
+ * counter. */
+static inline void end_element_in_place(GString *xml, const gchar *name) {
+  g_string_append_printf(xml, "</%s>", name);
+}
+/* End of the recipe. */
+
+/* From README.md's recipe "Values that keep every byte": */
+/* TEXT escaped as the library escapes it, then each of the BYTES in it
+ * written as a character reference, which a reader gives back as that
+ * byte; GLib's escaping leaves tab, line feed and carriage return as
+ * they are. */
+static inline void append_escaped_with_references(GString *xml,
+                                                  const gchar *text,
+                                                  const gchar *bytes) {
+  gchar *escaped = g_markup_escape_text(text, -1);
+  const gchar *p;
+
+  for (p = escaped; *p != '\0'; p++) {
+    if (strchr(bytes, *p) != NULL)
+      g_string_append_printf(xml, "&#%d;", *p);
+    else
+      g_string_append_c(xml, *p);
+  }
+  g_free(escaped);
+}
+
+/* KEY="VALUE" after a space, in a start tag left open, as
+ * xml_tag_append_key_value_attribute writes it but for VALUE's tabs, line
+ * feeds and carriage returns, written as references so that a reader
+ * keeps them. A NULL key or value is refused with a critical warning, as
+ * in the library. */
+static inline void append_exact_attribute(GString *xml, const gchar *key,
+                                          const gchar *value) {
+  g_return_if_fail(key != NULL && value != NULL);
+  g_string_append_printf(xml, " %s=\"", key);
+  append_escaped_with_references(xml, value, "\t\n\r");
+  g_string_append_c(xml, '"');
+}
+
+/* TEXT escaped where the caller is, as append_escaped writes it but for
+ * its carriage returns, written as references: in text a reader keeps tab
+ * and line feed as they are, and a carriage return only so. */
+static inline void append_exact_text(GString *xml, const gchar *text) {
+  g_return_if_fail(text != NULL);
+  append_escaped_with_references(xml, text, "\r");
+}
+/* End of the recipe. */
+
+/* From README.md's recipe "CDATA sections": */
+/* TEXT in a CDATA section, where the caller is: as it is, each "]]>" in
+ * it split as "]]]]><![CDATA[>" (the first section ends after "]]", the
+ * next begins with ">"). */
+static inline void append_cdata(GString *xml, const gchar *text) {
+  const gchar *end;
+
+  g_string_append(xml, "<![CDATA[");
+  while ((end = strstr(text, "]]>")) != NULL) {
+    g_string_append_len(xml, text, end - text);
+    g_string_append(xml, "]]]]><![CDATA[>");
+    text = end + 3;
+  }
+  g_string_append(xml, text);
+  g_string_append(xml, "]]>");
 }
 /* End of the recipe. */
 

@@ -19,6 +19,12 @@ helper blocks of the recipe TITLE, token for token (whitespace and
 #include lines aside, so that each file keeps its own layout and
 includes).
 
+For each flag the Usage block names (each `const gboolean NAME = ...`
+of it), the program holds too a function of the block's lines that
+declare that flag, which passes that flag alone: built with -Wall
+-Werror, it fails unless a function can take one flag's declaration
+without another's.
+
 The program runs every block and compares; `PROGRAM TITLE` prints what
 the block of that title writes, and nothing else ("Usage" for the Usage
 block).
@@ -106,6 +112,31 @@ def check_header(header, recipes):
             )
 
 
+def flags_alone(name, usage):
+    """For each flag the Usage block declares, a C function of the block's
+    lines that declare it, passing that flag and no other."""
+    _, _, body_line, body, _ = usage
+    declarations = [
+        (body_line + i, line)
+        for i, line in enumerate(body.split("\n"))
+        if re.search(r"\bconst gboolean\b", line)
+    ]
+    flags = []
+    for _, line in declarations:
+        flags += [f for f in re.findall(r"(\w+)\s*=", line) if f not in flags]
+    if not flags:
+        sys.exit(f"{name}: the Usage block names no flag")
+    out = [f"/* Each flag of {usage[0]}, declared by its lines alone. */"]
+    for flag in flags:
+        function = f"gboolean passes_{flag}_alone(void)"
+        out += [f"{function};", f"{function} {{"]
+        for line, code in declarations:
+            if re.search(rf"\b{flag}\s*=", code):
+                out += [f'#line {line} "{name}"', code]
+        out += [f"  return {flag};", "}", ""]
+    return out
+
+
 def main():
     check = sys.argv[1] == "--check"
     readme, rest = sys.argv[1 + check], sys.argv[2 + check :]
@@ -148,6 +179,7 @@ def main():
             f"    {c_string(expected)};",
             "",
         ]
+    out += flags_alone(name, recipes[0])
     out += [
         "struct recipe {",
         "  const char *title;",
