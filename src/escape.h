@@ -650,11 +650,11 @@ struct SpareWriter : Writing<SpareWriter> {
     check(at, sizeof r, "a replacement");
     std::memcpy(at, &r, sizeof r);
   }
-  /* How many whole blocks fit, kSlack left after them. The walk tests the
-   * room again before it writes anything after them, so the slack is not
-   * needed for the blocks themselves: a block that ends at end would fit. */
-  XMLTAG_INLINE gsize blocks() const {
-    const std::ptrdiff_t left = end - out - static_cast<std::ptrdiff_t>(kSlack);
+  /* How many whole blocks fit with `reserve` bytes and kSlack left after
+   * them: before the last of them, room(reserve + kLanes) holds. */
+  XMLTAG_INLINE gsize blocks(gsize reserve) const {
+    const std::ptrdiff_t left =
+        end - out - static_cast<std::ptrdiff_t>(kSlack + reserve);
     return left > 0 ? static_cast<gsize>(left) / kLanes : 0;
   }
   /* A whole block, all sixteen lanes, that needs no look. */
@@ -690,7 +690,7 @@ struct ExactWriter : Writing<ExactWriter> {
       *at = r.text[0];
     }
   }
-  XMLTAG_INLINE gsize blocks() const {
+  XMLTAG_INLINE gsize blocks(gsize) const {
     return G_MAXSIZE;
   }
   XMLTAG_INLINE void block(Vector, const gchar *bytes) {
@@ -710,7 +710,7 @@ struct Counter {
   XMLTAG_INLINE void lanes(const Lanes &, const gchar *, gsize from, gsize to) {
     n += to - from;
   }
-  XMLTAG_INLINE gsize blocks() const {
+  XMLTAG_INLINE gsize blocks(gsize) const {
     return G_MAXSIZE;
   }
   XMLTAG_INLINE void block(Vector, const gchar *) {
@@ -793,7 +793,10 @@ XMLTAG_INLINE gsize escape_lanes(Out &out, Vector v, const gchar *block,
  * A walk that returns true leaves kLeftAfterWalk and kSlack. */
 template <bool kEscape, bool kRoomTested = false, typename Out>
 XMLTAG_INLINE bool walk(Out &out, const gchar *text) {
-  const auto classify = [](Vector v, const gchar *from) {
+  /* Inline in the measuring walks too, which GCC would otherwise leave a
+   * call a block: growing strings measure every piece that grows them. */
+  const auto classify =
+      [](Vector v, const gchar *from) __attribute__((always_inline)) {
     return kEscape ? look(v, from) : nul(v, from);
   };
   const auto room = [&] { return G_LIKELY(out.room(kWalkRoom<kEscape>)); };
@@ -808,19 +811,30 @@ XMLTAG_INLINE bool walk(Out &out, const gchar *text) {
       out.lanes(Lanes(v, block), block, from, kLanes);
       from = 0;
       block += kLanes;
-      /* Four blocks a round, one test of the room for them; the block
-       * that needs a look is walked again by the loop. Each block is read
-       * only once the one before it is known to hold no terminator, so
-       * that no read reaches a block past the text's: under memory
-       * tagging, that block may belong to another allocation. */
-      for (gsize n = out.blocks(); n >= kRound; n -= kRound) {
+      /* Four blocks a round, one test of the room for them: before each,
+       * the room a walk tests before any block (kWalkRoom). Each block is
+       * read only once the one before it is known to hold no terminator,
+       * so that no read reaches a block past the text's: under memory
+       * tagging, that block may belong to another allocation. The
+       * terminator's block, the usual end of a value longer than a block,
+       * is read once and ended here; a block with a byte to escape is
+       * walked again by the loop. */
+      for (gsize n = out.blocks(kWalkRoom<kEscape> - kLanes); n >= kRound;
+           n -= kRound) {
         gsize clean = 0;
 #pragma GCC unroll 4
         for (; clean < kRound; ++clean) {
           const gchar *at = block + clean * kLanes;
           const Vector next = load(at);
-          if (classify(next, at) != 0)
+          const Bits next_bits = classify(next, at);
+          if (next_bits != 0) {
+            const gsize end = first_lane(next_bits);
+            if (!kEscape || at[end] == '\0') {
+              out.lanes(Lanes(next, at), at, 0, end);
+              return true;
+            }
             break;
+          }
           out.block(next, at);
         }
         block += clean * kLanes;
