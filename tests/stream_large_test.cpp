@@ -80,7 +80,8 @@ struct Flusher {
   Flusher flush{fd, &report};
   GError *error = nullptr;
 
-  // The child's high-water mark starts at what fork gave it.
+  // Linux starts a forked process's high-water mark at what it is resident
+  // when forked, so the peak read at the end is this pass's own.
   report.start_kib = StatusKiB("VmRSS");
   report.depth = stream_document::WriteDocument(xml, kRecords, flush);
   if (report.error[0] == '\0' && !flush_to_fd(xml, fd, 0, &error)) {

@@ -1,8 +1,10 @@
 // README.md's recipe "A document larger than memory", flush_to_fd as
 // examples/recipes.h holds it: a document written out as it goes is the
-// document written whole, through writes cut short or interrupted by a
-// signal; a failed write is reported, with the string holding what was
-// not written; and the threshold is the length at which it writes.
+// document written whole, through writes that take only a part of what
+// they are given or fail with EINTR, as the kernel's do when a signal
+// interrupts them; a failed write is reported, with the string holding
+// what was not written; and the threshold is the length at which it
+// writes.
 
 #include "stream_document.h"
 #include "xmltag.h"
