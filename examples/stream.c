@@ -48,6 +48,7 @@ static const struct event events[] = {
 /* The number in TEXT, times 1024 for each of K, M or G after it; FALSE when
  * there is anything else, or nothing. */
 static gboolean parse_size(const gchar *text, guint64 *size) {
+  static const gchar units[] = "KMG";
   gchar *end;
   guint64 n = g_ascii_strtoull(text, &end, 10);
   int shift = 0;
@@ -55,11 +56,11 @@ static gboolean parse_size(const gchar *text, guint64 *size) {
   if (end == text || *text == '-')
     return FALSE;
   if (*end != '\0') {
-    const gchar *units = strchr("KMG", *end);
+    const gchar *unit = strchr(units, *end);
 
-    if (units == NULL || end[1] != '\0')
+    if (unit == NULL || end[1] != '\0')
       return FALSE;
-    shift = 10 * (int)(units - "KMG" + 1);
+    shift = 10 * (int)(unit - units + 1);
   }
   if (n > G_MAXUINT64 >> shift)
     return FALSE;
