@@ -8,9 +8,9 @@
  *   xmltag_example_stream [--bytes=N] [PATH]
  *
  * N is a count of bytes, or of KiB, MiB or GiB with K, M or G after it;
- * the log ends with the first entry that takes it to N bytes or more. With
- * no PATH, on standard output, which must not be a terminal for more than
- * a MiB: scripts/run-example stream > big.xml builds and runs it, and
+ * the log ends once it holds N bytes or more. With no PATH, on standard
+ * output, which must not be a terminal for more than a MiB:
+ * scripts/run-example stream > big.xml builds and runs it, and
  * scripts/run-example stream --bytes=2K shows a small one. */
 
 #include "recipes.h"
