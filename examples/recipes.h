@@ -1,10 +1,11 @@
 /* README.md's recipes that the examples share, and that a program may
  * copy whole: the text element with attributes, escaped text and in-place
  * end tags inside mixed content, attributes and text that keep every
- * byte, and CDATA sections. Each is the README's code token for token, in
- * this tree's layout; tests/recipes fails when the two differ. Every
- * function is static inline, so that one copy serves every file of a
- * program and a file that calls none of them is not warned.
+ * byte, CDATA sections, and the flush that writes a document out as it
+ * grows. Each is the README's code token for token, in this tree's
+ * layout; tests/recipes fails when the two differ. Every function is
+ * static inline, so that one copy serves every file of a program and a
+ * file that calls none of them is not warned.
  *
  * SPDX-License-Identifier: MIT
  */
@@ -12,8 +13,10 @@
 #ifndef XMLTAG_EXAMPLE_RECIPES_H
 #define XMLTAG_EXAMPLE_RECIPES_H
 
+#include <errno.h>
 #include <stdarg.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <xmltag.h>
 
@@ -138,6 +141,38 @@ static inline void append_cdata(GString *xml, const gchar *text) {
   }
   g_string_append(xml, text);
   g_string_append(xml, "]]>");
+}
+/* End of the recipe. */
+
+/* From README.md's recipe "A document larger than memory": */
+/* Once XML holds THRESHOLD bytes or more, writes them all to FD and
+ * empties the string; with THRESHOLD 0, whatever it holds. A write cut
+ * short or interrupted by a signal goes on where it stopped. FALSE with
+ * ERROR set when a write fails, the string then holding what was not
+ * written. */
+static inline gboolean flush_to_fd(GString *xml, int fd, gsize threshold,
+                                   GError **error) {
+  gsize written = 0;
+
+  if (xml->len < threshold)
+    return TRUE;
+  while (written < xml->len) {
+    gssize n = write(fd, xml->str + written, xml->len - written);
+
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
+      int saved = errno;
+
+      g_string_erase(xml, 0, written);
+      g_set_error(error, G_FILE_ERROR, g_file_error_from_errno(saved),
+                  "writing the document: %s", g_strerror(saved));
+      return FALSE;
+    }
+    written += n;
+  }
+  g_string_truncate(xml, 0);
+  return TRUE;
 }
 /* End of the recipe. */
 

@@ -14,6 +14,39 @@
 /* In copied-header-other.c. */
 void other_file_writes(GString *xml);
 
+/* XML written out through a pipe by flush_to_fd, the threshold 0 taking
+ * all of it: whether what comes out is EXPECTED and the string is left
+ * empty. */
+static gboolean through_a_pipe(GString *xml, const char *expected) {
+  char out[256];
+  size_t got = 0;
+  GError *error = NULL;
+  int fds[2];
+  gssize n;
+
+  if (pipe(fds) != 0) {
+    perror("pipe");
+    return FALSE;
+  }
+  if (!flush_to_fd(xml, fds[1], 0, &error)) {
+    printf("flush_to_fd: %s\n", error->message);
+    g_error_free(error);
+    return FALSE;
+  }
+  close(fds[1]);
+  while (got < sizeof out - 1 &&
+         (n = read(fds[0], out + got, sizeof out - 1 - got)) > 0)
+    got += (size_t)n;
+  close(fds[0]);
+  out[got] = '\0';
+  if (strcmp(out, expected) != 0 || xml->len != 0) {
+    printf("through a pipe:\n%s\ninstead of:\n%s(%zu bytes left)\n", out,
+           expected, (size_t)xml->len);
+    return FALSE;
+  }
+  return TRUE;
+}
+
 int main(void) {
   const gboolean close_tag = TRUE;
   const gboolean self_closing = TRUE;
@@ -45,6 +78,7 @@ int main(void) {
   failed = strcmp(xml->str, expected) != 0;
   if (failed)
     printf("it gives:\n%sinstead of:\n%s", xml->str, expected);
+  failed |= !through_a_pipe(xml, expected);
   g_string_free(xml, TRUE);
   return failed;
 }
