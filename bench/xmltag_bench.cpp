@@ -5,7 +5,9 @@
 // write, where most values hold bytes from 0x80 up; and one in the shape
 // of the formats GLib programs write (settings schemas, D-Bus
 // introspection), whose values are short: ids, types, key names, prices;
-// and a book of long paragraphs, where the text is nearly all of it.
+// a book of long paragraphs, where the text is nearly all of it; and
+// AppStream components, a real format's mix of short texts, translated
+// ones with an attribute, and a paragraph of description.
 //
 //   xmltag_bench [--items=N] [--figures=FILE] [Google Benchmark flags]
 //   xmltag_bench --census [--items=N]   what each document's values hold
@@ -22,7 +24,7 @@
 //       prepares everything and writes nothing, for subtracting set-up.
 //
 // WRITER: xmltag, libxml2, tinyxml2, printf, bound. DOC: catalog
-// (the default), international, settings, book.
+// (the default), international, settings, book, components.
 
 #include "alloc_count.h"
 #include "xmltag.h"
@@ -59,9 +61,16 @@ struct Chapter {
   std::vector<std::string> paragraphs;
 };
 
+// An AppStream component: ids and licences, a name and a summary with
+// their German translations, a paragraph, a launchable, a developer.
+struct Component {
+  std::string id, name, name_de, summary, summary_de, paragraph, launchable,
+      developer;
+};
+
 int g_items = 20000;
 
-enum class Shape { Catalog, Settings, Book };
+enum class Shape { Catalog, Settings, Book, Components };
 
 // One document: its shape, how a catalog's text is made, its items
 // (catalog items, settings or chapters), and the bound's input, its lines
@@ -73,6 +82,7 @@ struct Document {
   std::vector<Item> items;
   std::vector<Setting> settings;
   std::vector<Chapter> chapters;
+  std::vector<Component> components;
   std::vector<std::string> lines;
 };
 
@@ -80,10 +90,11 @@ std::string Text(std::mt19937 &rng, int min, int max);
 std::string InternationalText(std::mt19937 &rng, int min, int max);
 
 Document g_documents[] = {
-    {"catalog", Shape::Catalog, Text, {}, {}, {}, {}},
-    {"international", Shape::Catalog, InternationalText, {}, {}, {}, {}},
-    {"settings", Shape::Settings, nullptr, {}, {}, {}, {}},
-    {"book", Shape::Book, nullptr, {}, {}, {}, {}},
+    {"catalog", Shape::Catalog, Text, {}, {}, {}, {}, {}},
+    {"international", Shape::Catalog, InternationalText, {}, {}, {}, {}, {}},
+    {"settings", Shape::Settings, nullptr, {}, {}, {}, {}, {}},
+    {"book", Shape::Book, nullptr, {}, {}, {}, {}, {}},
+    {"components", Shape::Components, nullptr, {}, {}, {}, {}, {}},
 };
 
 const char *RootOf(const Document *doc) {
@@ -92,6 +103,8 @@ const char *RootOf(const Document *doc) {
     return "schema";
   case Shape::Book:
     return "book";
+  case Shape::Components:
+    return "components";
   default:
     return "catalog";
   }
@@ -267,10 +280,29 @@ void Build(Document &doc) {
   doc.items.clear();
   doc.settings.clear();
   doc.chapters.clear();
+  doc.components.clear();
   if (doc.shape == Shape::Settings) {
     std::mt19937 rng(20261224);
     for (int i = 0; i < g_items; ++i)
       doc.settings.push_back(MakeSetting(rng, i));
+    return;
+  }
+  if (doc.shape == Shape::Components) {
+    // A component for every item, in the shape of a distribution's
+    // AppStream catalog.
+    std::mt19937 rng(20270104);
+    for (int i = 0; i < g_items; ++i) {
+      Component c;
+      c.id = "org.example.App" + std::to_string(1000 + i);
+      c.name = Text(rng, 4, 20);
+      c.name_de = InternationalText(rng, 4, 20);
+      c.summary = Text(rng, 20, 60);
+      c.summary_de = InternationalText(rng, 20, 60);
+      c.paragraph = Text(rng, 60, 200);
+      c.launchable = c.id + ".desktop";
+      c.developer = "The " + Text(rng, 4, 12) + " developers";
+      doc.components.push_back(std::move(c));
+    }
     return;
   }
   if (doc.shape == Shape::Book) {
@@ -305,6 +337,20 @@ void Build(Document &doc) {
 // start tag left open with its id, two attributes, the finishing ">", two
 // text elements, an empty element with one attribute, an end tag.
 
+// A text element with one attribute, as the README's recipe writes it: the
+// start tag left open, the attribute, ">", the text escaped by GLib, the
+// end tag.
+void TextWithAttribute(GString *out, const char *name, const char *key,
+                       const char *value, const char *text, gint *depth) {
+  xml_tag_start_element(out, name, depth, FALSE, FALSE, FALSE, NULL);
+  xml_tag_append_key_value_attribute(out, key, value);
+  xml_tag_append_end_element_tag(out, depth, FALSE, FALSE);
+  gchar *escaped = g_markup_escape_text(text, -1);
+  g_string_append(out, escaped);
+  g_free(escaped);
+  xml_tag_end_element(out, name, depth, FALSE);
+}
+
 extern "C" __attribute__((noinline)) size_t
 bench_write_xmltag(const Document *doc, GString **result) {
   GString *out = g_string_new(nullptr);
@@ -330,6 +376,27 @@ bench_write_xmltag(const Document *doc, GString **result) {
     xml_tag_text_element(out, "description", item.description.c_str(), &depth);
     xml_tag_start_element(out, "available", &depth, TRUE, TRUE, TRUE, NULL);
     xml_tag_end_element(out, "item", &depth, TRUE);
+  }
+  for (const Component &c : doc->components) {
+    xml_tag_start_element(out, "component", &depth, TRUE, FALSE, TRUE, "type",
+                          "desktop-application", NULL);
+    xml_tag_text_element(out, "id", c.id.c_str(), &depth);
+    xml_tag_text_element(out, "metadata_license", "CC0-1.0", &depth);
+    xml_tag_text_element(out, "project_license", "GPL-3.0-or-later", &depth);
+    xml_tag_text_element(out, "name", c.name.c_str(), &depth);
+    TextWithAttribute(out, "name", "xml:lang", "de", c.name_de.c_str(), &depth);
+    xml_tag_text_element(out, "summary", c.summary.c_str(), &depth);
+    TextWithAttribute(out, "summary", "xml:lang", "de", c.summary_de.c_str(),
+                      &depth);
+    xml_tag_start_element(out, "description", &depth, TRUE, FALSE, TRUE, NULL);
+    xml_tag_text_element(out, "p", c.paragraph.c_str(), &depth);
+    xml_tag_end_element(out, "description", &depth, TRUE);
+    TextWithAttribute(out, "launchable", "type", "desktop-id",
+                      c.launchable.c_str(), &depth);
+    xml_tag_text_element(out, "developer_name", c.developer.c_str(), &depth);
+    xml_tag_start_element(out, "content_rating", &depth, TRUE, TRUE, TRUE,
+                          "type", "oars-1.1", NULL);
+    xml_tag_end_element(out, "component", &depth, TRUE);
   }
   for (const Chapter &c : doc->chapters) {
     xml_tag_start_element(out, "chapter", &depth, TRUE, FALSE, TRUE, "id",
@@ -375,6 +442,38 @@ bench_write_libxml2(const Document *doc) {
     xmlTextWriterWriteElement(w, BAD_CAST "title", x(item.title));
     xmlTextWriterWriteElement(w, BAD_CAST "description", x(item.description));
     xmlTextWriterStartElement(w, BAD_CAST "available");
+    xmlTextWriterEndElement(w);
+    xmlTextWriterEndElement(w);
+  }
+  for (const Component &c : doc->components) {
+    xmlTextWriterStartElement(w, BAD_CAST "component");
+    xmlTextWriterWriteAttribute(w, BAD_CAST "type",
+                                BAD_CAST "desktop-application");
+    xmlTextWriterWriteElement(w, BAD_CAST "id", x(c.id));
+    xmlTextWriterWriteElement(w, BAD_CAST "metadata_license",
+                              BAD_CAST "CC0-1.0");
+    xmlTextWriterWriteElement(w, BAD_CAST "project_license",
+                              BAD_CAST "GPL-3.0-or-later");
+    xmlTextWriterWriteElement(w, BAD_CAST "name", x(c.name));
+    xmlTextWriterStartElement(w, BAD_CAST "name");
+    xmlTextWriterWriteAttribute(w, BAD_CAST "xml:lang", BAD_CAST "de");
+    xmlTextWriterWriteString(w, x(c.name_de));
+    xmlTextWriterEndElement(w);
+    xmlTextWriterWriteElement(w, BAD_CAST "summary", x(c.summary));
+    xmlTextWriterStartElement(w, BAD_CAST "summary");
+    xmlTextWriterWriteAttribute(w, BAD_CAST "xml:lang", BAD_CAST "de");
+    xmlTextWriterWriteString(w, x(c.summary_de));
+    xmlTextWriterEndElement(w);
+    xmlTextWriterStartElement(w, BAD_CAST "description");
+    xmlTextWriterWriteElement(w, BAD_CAST "p", x(c.paragraph));
+    xmlTextWriterEndElement(w);
+    xmlTextWriterStartElement(w, BAD_CAST "launchable");
+    xmlTextWriterWriteAttribute(w, BAD_CAST "type", BAD_CAST "desktop-id");
+    xmlTextWriterWriteString(w, x(c.launchable));
+    xmlTextWriterEndElement(w);
+    xmlTextWriterWriteElement(w, BAD_CAST "developer_name", x(c.developer));
+    xmlTextWriterStartElement(w, BAD_CAST "content_rating");
+    xmlTextWriterWriteAttribute(w, BAD_CAST "type", BAD_CAST "oars-1.1");
     xmlTextWriterEndElement(w);
     xmlTextWriterEndElement(w);
   }
@@ -428,6 +527,38 @@ bench_write_tinyxml2(const Document *doc) {
     printer.CloseElement();
     printer.CloseElement();
   }
+  const auto text = [&](const char *name, const std::string &value) {
+    printer.OpenElement(name);
+    printer.PushText(value.c_str());
+    printer.CloseElement();
+  };
+  const auto attributed = [&](const char *name, const char *key,
+                              const char *value, const std::string &t) {
+    printer.OpenElement(name);
+    printer.PushAttribute(key, value);
+    printer.PushText(t.c_str());
+    printer.CloseElement();
+  };
+  for (const Component &c : doc->components) {
+    printer.OpenElement("component");
+    printer.PushAttribute("type", "desktop-application");
+    text("id", c.id);
+    text("metadata_license", "CC0-1.0");
+    text("project_license", "GPL-3.0-or-later");
+    text("name", c.name);
+    attributed("name", "xml:lang", "de", c.name_de);
+    text("summary", c.summary);
+    attributed("summary", "xml:lang", "de", c.summary_de);
+    printer.OpenElement("description");
+    text("p", c.paragraph);
+    printer.CloseElement();
+    attributed("launchable", "type", "desktop-id", c.launchable);
+    text("developer_name", c.developer);
+    printer.OpenElement("content_rating");
+    printer.PushAttribute("type", "oars-1.1");
+    printer.CloseElement();
+    printer.CloseElement();
+  }
   for (const Chapter &c : doc->chapters) {
     printer.OpenElement("chapter");
     printer.PushAttribute("id", c.id.c_str());
@@ -477,6 +608,26 @@ bench_write_printf(const Document *doc) {
                item.description.c_str());
     AppendLine(out, 2, "<available/>\n");
     AppendLine(out, 1, "</item>\n");
+  }
+  for (const Component &c : doc->components) {
+    AppendLine(out, 1, "<component type=\"desktop-application\">\n");
+    AppendLine(out, 2, "<id>%s</id>\n", c.id.c_str());
+    AppendLine(out, 2, "<metadata_license>CC0-1.0</metadata_license>\n");
+    AppendLine(out, 2, "<project_license>GPL-3.0-or-later</project_license>\n");
+    AppendLine(out, 2, "<name>%s</name>\n", c.name.c_str());
+    AppendLine(out, 2, "<name xml:lang=\"de\">%s</name>\n", c.name_de.c_str());
+    AppendLine(out, 2, "<summary>%s</summary>\n", c.summary.c_str());
+    AppendLine(out, 2, "<summary xml:lang=\"de\">%s</summary>\n",
+               c.summary_de.c_str());
+    AppendLine(out, 2, "<description>\n");
+    AppendLine(out, 3, "<p>%s</p>\n", c.paragraph.c_str());
+    AppendLine(out, 2, "</description>\n");
+    AppendLine(out, 2, "<launchable type=\"desktop-id\">%s</launchable>\n",
+               c.launchable.c_str());
+    AppendLine(out, 2, "<developer_name>%s</developer_name>\n",
+               c.developer.c_str());
+    AppendLine(out, 2, "<content_rating type=\"oars-1.1\"/>\n");
+    AppendLine(out, 1, "</component>\n");
   }
   for (const Chapter &c : doc->chapters) {
     AppendLine(out, 1, "<chapter id=\"%s\" title=\"%s\">\n", c.id.c_str(),
@@ -633,6 +784,10 @@ void PrintCensus() {
       for (const std::string &p : c.paragraphs)
         all.push_back(&p);
     }
+    for (const Component &c : doc.components)
+      all.insert(all.end(),
+                 {&c.id, &c.name, &c.name_de, &c.summary, &c.summary_de,
+                  &c.paragraph, &c.launchable, &c.developer});
     long non_ascii = 0, markup = 0, bytes = 0, high_bytes = 0, markup_bytes = 0;
     for (const std::string *v : all) {
       bool high = false, special = false;
