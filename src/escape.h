@@ -180,9 +180,6 @@ XMLTAG_INLINE gchar *put(gchar *out, const gchar *bytes, gsize n) {
 using Bits = guint32;
 constexpr int kBitsPerLane = 1;
 using Vector = __m128i;
-/* With fifteen registers, the escape of a block takes the table's address
- * afresh for each byte (replacements()). */
-constexpr bool kTableAfresh = true;
 
 XMLTAG_UNINSTRUMENTED inline Vector load(const gchar *block) {
   return _mm_load_si128(reinterpret_cast<const __m128i *>(block));
@@ -242,7 +239,6 @@ constexpr gsize stored_by_lanes(gsize) {
 using Bits = guint64;
 constexpr int kBitsPerLane = 4;
 using Vector = uint8x16_t;
-constexpr bool kTableAfresh = false;
 
 XMLTAG_UNINSTRUMENTED inline Vector load(const gchar *block) {
   return vld1q_u8(reinterpret_cast<const guint8 *>(block));
@@ -337,7 +333,6 @@ constexpr gsize stored_by_lanes(gsize) {
 using Bits = guint32;
 constexpr int kBitsPerLane = 1;
 using Vector = const gchar *;
-constexpr bool kTableAfresh = false;
 
 inline Vector load(const gchar *block) {
   return block;
@@ -494,12 +489,9 @@ private:
   }
 };
 
-XMLTAG_INLINE const Replacements &replacements(Bits tie) {
+XMLTAG_INLINE const Replacements &replacements() {
   static constexpr Replacements kReplacements;
-  const Replacements *table = &kReplacements;
-  if (kTableAfresh)
-    __asm__("" : "+r"(table) : "r"(tie));
-  return *table;
+  return kReplacements;
 }
 
 /* The most any escape stores: a whole replacement. */
@@ -758,9 +750,9 @@ XMLTAG_INLINE gsize escape_lanes(Out &out, Vector v, const gchar *block,
   do {
     const gsize at = first_lane(bits);
     out.run_at(lane0, held, block, from, at);
-    const Replacement *r =
-        &replacements(bits).of[static_cast<guchar>(block[at])];
-    if (G_LIKELY(!(r->grows & kDecided))) {
+    /* By value: one load of all eight bytes, its fields taken from it. */
+    Replacement r = replacements().of[static_cast<guchar>(block[at])];
+    if (G_LIKELY(!(r.grows & kDecided))) {
       from = at + 1;
     } else if (block[at] == '\0') {
       out.go(lane0 + at);
@@ -768,11 +760,11 @@ XMLTAG_INLINE gsize escape_lanes(Out &out, Vector v, const gchar *block,
     } else {
       /* C2: the byte after it is inside the text or its terminator, and
        * never needs a look of its own. */
-      r = &replacements(bits).after_c2[static_cast<guchar>(block[at + 1])];
-      from = at + r->len - r->grows;
+      r = replacements().after_c2[static_cast<guchar>(block[at + 1])];
+      from = at + r.len - r.grows;
     }
-    out.replace_at(lane0 + at, *r);
-    lane0 += r->grows;
+    out.replace_at(lane0 + at, r);
+    lane0 += r.grows;
     bits &= bits - 1;
   } while (G_UNLIKELY(bits != 0));
   if (from < kLanes)
