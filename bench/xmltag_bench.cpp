@@ -856,6 +856,11 @@ void PrintSteady(int rounds) {
 void PrintAllocations() {
   for (const Document &doc : g_documents)
     for (const Writer &w : kWriters) {
+      // The components' translations go through the README's recipe, whose
+      // g_markup_escape_text() copies each text: allocations of GLib's, not
+      // of the string's growth.
+      if (doc.shape == Shape::Components)
+        continue;
       if (std::strcmp(w.name, "xmltag") != 0 &&
           std::strcmp(w.name, "bound") != 0)
         continue;
