@@ -1,16 +1,21 @@
 # What every cross build for a Debian architecture shares; included by the
-# toolchain files, which set XMLTAG_TARGET_TRIPLET (the GNU triplet),
-# XMLTAG_QEMU (the qemu-user program for the target) and
-# CMAKE_SYSTEM_PROCESSOR, and XMLTAG_SYSROOT where the target's libraries
-# are unpacked there instead of installed through multiarch. Debian's cross
-# compilers; programs built for the target (the tests among them) run under
-# qemu-user.
+# toolchain files, which set XMLTAG_TARGET_TRIPLET (the GNU triplet of
+# Debian's cross compilers), XMLTAG_QEMU (the qemu-user program for the
+# target) and CMAKE_SYSTEM_PROCESSOR, XMLTAG_MULTIARCH where Debian's
+# multiarch directories have another name than the triplet (i386-linux-gnu
+# for i686-linux-gnu), and XMLTAG_SYSROOT where the target's libraries are
+# unpacked there instead of installed through multiarch. Programs built for
+# the target (the tests among them) run under qemu-user, or, with no
+# XMLTAG_QEMU, on this machine itself (i386 programs on x86-64).
 
 set(CMAKE_SYSTEM_NAME Linux)
 
 set(CMAKE_C_COMPILER ${XMLTAG_TARGET_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${XMLTAG_TARGET_TRIPLET}-g++)
-set(CMAKE_LIBRARY_ARCHITECTURE ${XMLTAG_TARGET_TRIPLET})
+if(NOT XMLTAG_MULTIARCH)
+  set(XMLTAG_MULTIARCH ${XMLTAG_TARGET_TRIPLET})
+endif()
+set(CMAKE_LIBRARY_ARCHITECTURE ${XMLTAG_MULTIARCH})
 
 if(XMLTAG_SYSROOT)
   # The libraries, their .pc files and CMake packages from the sysroot; the
@@ -23,13 +28,13 @@ if(XMLTAG_SYSROOT)
   set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
   set(ENV{PKG_CONFIG_SYSROOT_DIR} ${XMLTAG_SYSROOT})
   set(ENV{PKG_CONFIG_LIBDIR}
-      ${XMLTAG_SYSROOT}/usr/lib/${XMLTAG_TARGET_TRIPLET}/pkgconfig:${XMLTAG_SYSROOT}/usr/share/pkgconfig)
+      ${XMLTAG_SYSROOT}/usr/lib/${XMLTAG_MULTIARCH}/pkgconfig:${XMLTAG_SYSROOT}/usr/share/pkgconfig)
   set(ENV{PKG_CONFIG_PATH} "")
   # What the sysroot's libraries need in turn, found when linking programs.
   string(
     CONCAT link_flags
-           "-Wl,-rpath-link,${XMLTAG_SYSROOT}/lib/${XMLTAG_TARGET_TRIPLET}"
-           " -Wl,-rpath-link,${XMLTAG_SYSROOT}/usr/lib/${XMLTAG_TARGET_TRIPLET}")
+           "-Wl,-rpath-link,${XMLTAG_SYSROOT}/lib/${XMLTAG_MULTIARCH}"
+           " -Wl,-rpath-link,${XMLTAG_SYSROOT}/usr/lib/${XMLTAG_MULTIARCH}")
   set(CMAKE_EXE_LINKER_FLAGS_INIT "${link_flags}")
   set(CMAKE_SHARED_LINKER_FLAGS_INIT "${link_flags}")
   set(CMAKE_CROSSCOMPILING_EMULATOR ${XMLTAG_QEMU} -L ${XMLTAG_SYSROOT})
@@ -42,9 +47,11 @@ endif()
 # the cross toolchain's own copy in /usr/TRIPLET (qemu -L) would pair it
 # with the multiarch libc.so.6 of another build, and the first
 # pthread_create then never returns.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${XMLTAG_QEMU} -L /)
+if(XMLTAG_QEMU)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${XMLTAG_QEMU} -L /)
+endif()
 
 # Only the target's .pc files, never the host's.
 set(ENV{PKG_CONFIG_LIBDIR}
-    /usr/lib/${XMLTAG_TARGET_TRIPLET}/pkgconfig:/usr/share/pkgconfig)
+    /usr/lib/${XMLTAG_MULTIARCH}/pkgconfig:/usr/share/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")

@@ -33,6 +33,14 @@ config() {
       "$checked" "-DCMAKE_C_FLAGS=$1" "-DCMAKE_CXX_FLAGS=$1"
       "-DCMAKE_EXE_LINKER_FLAGS=$1" "-DCMAKE_SHARED_LINKER_FLAGS=$1")
   }
+  # The cross build for the Debian architecture ARCH whose packages are
+  # unpacked into a sysroot (scripts/make-sysroot), with the toolchain file
+  # of TRIPLET, which reads where the sysroot is from the environment: one
+  # directory for each architecture, so that one run can build several.
+  sysrooted() {
+    export XMLTAG_SYSROOT=${XMLTAG_SYSROOTS:-/var/cache/xmltag-sysroots}/$1
+    config_options=("${suite[@]}" "$toolchain-$2.cmake")
+  }
   config_env=()
   case $1 in
   default)
@@ -53,10 +61,20 @@ config() {
   armhf)
     config_options=("${suite[@]}" "$toolchain-arm-linux-gnueabihf.cmake")
     ;;
+  i386)
+    config_options=("${suite[@]}" "$toolchain-i686-linux-gnu.cmake")
+    ;;
+  ppc64el)
+    config_options=("${suite[@]}" "$toolchain-powerpc64le-linux-gnu.cmake")
+    ;;
+  riscv64)
+    config_options=("${suite[@]}" "$toolchain-riscv64-linux-gnu.cmake")
+    ;;
   s390x)
-    # The toolchain file reads where the sysroot is from the environment.
-    export XMLTAG_SYSROOT=${XMLTAG_SYSROOT:-/var/cache/xmltag-sysroots/s390x}
-    config_options=("${suite[@]}" "$toolchain-s390x-linux-gnu.cmake")
+    sysrooted s390x s390x-linux-gnu
+    ;;
+  armel)
+    sysrooted armel arm-linux-gnueabi
     ;;
   asan)
     sanitized "$asan"

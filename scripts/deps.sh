@@ -72,9 +72,6 @@ need_cross_packages() {
     "libglib2.0-dev:$arch" "libgtest-dev:$arch" "libexpat1-dev:$arch" \
     "libstdc++6:$arch" "$@"
 }
-# Cross compilers for the architectures whose libraries are unpacked into
-# a sysroot (scripts/make-sysroot) rather than installed: s390x.
-SYSROOT_CROSS_PACKAGES=(gcc-s390x-linux-gnu g++-s390x-linux-gnu qemu-user)
 # Building the Debian packages, and checking them; the build dependencies
 # themselves come from debian/control (scripts/package).
 PACKAGE_PACKAGES=(debhelper dpkg-dev fakeroot lintian build-essential)

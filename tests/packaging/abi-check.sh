@@ -34,7 +34,10 @@ if [ -z "$elf_machine" ] || [ -z "$loader" ]; then
 fi
 
 dynamic=$("$readelf" -d "$lib")
-dynsyms=$("$readelf" --dyn-syms -W "$lib")
+# On ppc64el readelf follows the visibility with the function's local entry
+# point ("[<localentry>: 8]"), a column other machines lack: dropped, so
+# that every row has the fields the reads below count.
+dynsyms=$("$readelf" --dyn-syms -W "$lib" | sed 's/ \[[^]]*\]//')
 
 field() { elf_field "$lib" "$1"; }
 
