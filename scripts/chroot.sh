@@ -58,6 +58,9 @@ chroot_tarball() {
   local name=$1 release=$2
   shift 2
   local tarball=$chroot_cache/$name.$chroot_format mirror list opts=()
+  # Made beside it, then put in its place: mmdebstrap takes the tarball's
+  # compression from the name's end.
+  local made=$chroot_cache/$name.new.$chroot_format
   list=$(printf '%s\n' "$release" "$@" | sort -u)
   chroot_tarball=$tarball
   if [ -e "$tarball" ] &&
@@ -82,15 +85,15 @@ chroot_tarball() {
   esac
   # The package lists stay, so that apt inside can install the packages
   # being tested with their dependencies.
-  if ! mmdebstrap --variant=minbase --format="$chroot_format" \
+  if ! mmdebstrap --variant=minbase \
     --skip=cleanup/apt/lists "${opts[@]}" \
     ${*:+--include="$(IFS=,; echo "$*")"} \
-    "$release" "$tarball.new" "$mirror" >"$chroot_cache/$name.log" 2>&1; then
+    "$release" "$made" "$mirror" >"$chroot_cache/$name.log" 2>&1; then
     tail -n 20 "$chroot_cache/$name.log" >&2
-    rm -f "$tarball.new"
+    rm -f "$made"
     exit 1
   fi
-  mv "$tarball.new" "$tarball"
+  mv "$made" "$tarball"
   echo "$list" >"$chroot_cache/$name.packages"
 }
 
