@@ -106,3 +106,16 @@ chroot_prepare() {
   chroot_copies+=("$chroot_root")
   tar -C "$chroot_root" -xf "$chroot_tarball"
 }
+
+# The unshare modes of sbuild and autopkgtest map root inside to the
+# subordinate IDs that /etc/subuid and /etc/subgid give root outside, and
+# refuse to start without them.
+need_subordinate_ids() {
+  local ids
+  for ids in /etc/subuid /etc/subgid; do
+    if ! grep -q '^root:' "$ids" 2>/dev/null; then
+      echo "==> changing this machine: subordinate IDs for root in $ids"
+      echo 'root:1000000:65536' >>"$ids"
+    fi
+  done
+}

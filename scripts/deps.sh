@@ -77,8 +77,9 @@ need_cross_packages() {
 # a sysroot (scripts/make-sysroot) rather than installed: s390x.
 SYSROOT_CROSS_PACKAGES=(gcc-s390x-linux-gnu g++-s390x-linux-gnu qemu-user)
 # Building the Debian packages, and checking them; the build dependencies
-# themselves come from debian/control (scripts/package).
-PACKAGE_PACKAGES=(debhelper dpkg-dev fakeroot lintian build-essential)
+# themselves come from debian/control, installed by sbuild in the chroot
+# it builds in (scripts/package).
+PACKAGE_PACKAGES=(debhelper dpkg-dev lintian sbuild mmdebstrap uidmap)
 # The benchmark cross-built for 64-bit Arm.
 CROSS_BENCH_PACKAGES=(libbenchmark-dev:arm64 libxml2-dev:arm64
   libtinyxml2-dev:arm64)
