@@ -1,8 +1,9 @@
 # Sourced by the scripts that test in minimal Debian chroots: makes them
-# with debootstrap from the Debian mirror this machine's apt sources name,
-# keeps them in $XMLTAG_CHROOT_CACHE (default /var/cache/xmltag-chroots),
-# mounts what programs inside need, and undoes every mount on exit.
-# Needs root.
+# with mmdebstrap from the Debian mirror this machine's apt sources name,
+# keeps each as a tarball in $XMLTAG_CHROOT_CACHE (default
+# /var/cache/xmltag-chroots), unpacks a fresh copy of one for each use,
+# mounts what programs inside need, and undoes every mount and removes
+# every copy on exit. Needs root.
 
 chroot_cache=${XMLTAG_CHROOT_CACHE:-/var/cache/xmltag-chroots}
 
@@ -21,7 +22,15 @@ chroot_unmount_all() {
   done
   chroot_mounted=()
 }
-trap chroot_unmount_all EXIT INT TERM
+chroot_copies=()
+chroot_cleanup() {
+  chroot_unmount_all
+  # Unmounted first: nothing of the machine's /dev, /proc or /sys is left
+  # inside a copy, and --one-file-system keeps it so if one was.
+  [ ${#chroot_copies[@]} -eq 0 ] || rm -rf --one-file-system "${chroot_copies[@]}"
+  chroot_copies=()
+}
+trap chroot_cleanup EXIT INT TERM
 
 chroot_mount() {
   local root=$1 fs
@@ -39,52 +48,74 @@ in_chroot() {
     LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
 }
 
-# chroot_prepare NAME RELEASE PACKAGE...: the chroot $chroot_cache/NAME of
-# RELEASE with PACKAGEs installed, made once and kept (packages added to the
-# list later are installed into the kept chroot); sets chroot_root to its
-# path. (Not in a subshell: the mounts it makes must be undone here.)
-chroot_prepare() {
+# chroot_tarball NAME RELEASE [PACKAGE...]: the tarball
+# $chroot_cache/NAME.TAR (.tar, or .tar.gz where $chroot_format says
+# tar.gz) of a minimal RELEASE with PACKAGEs installed, made once and kept,
+# and made afresh when asked for another list of packages than it was made
+# with (kept beside it in NAME.packages); sets chroot_tarball to its path.
+chroot_format=tar
+chroot_tarball() {
   local name=$1 release=$2
   shift 2
-  local root=$chroot_cache/$name mirror missing=() pkg
-  chroot_root=$root
-  if [ ! -e "$root/.xmltag-ready" ]; then
-    mirror=$(debian_mirror)
-    [ -n "$mirror" ] || {
-      echo "no Debian mirror in the apt sources" >&2
-      exit 1
-    }
-    echo "==> changing this machine: a minimal Debian $release made with" \
-      "debootstrap from $mirror, kept in $root"
-    rm -rf "$root"
-    mkdir -p "$chroot_cache"
-    debootstrap --variant=minbase "$release" "$root" "$mirror" \
-      >"$chroot_cache/$name.log" 2>&1 || {
-      tail -n 20 "$chroot_cache/$name.log" >&2
-      exit 1
-    }
-    # Debian's archive signs unstable's index for a week at a time; a
-    # mirror that lags serves it past that date, and apt refuses it unless
-    # told not to look. Only there: a stable release's index has no end.
-    case $release in
-    sid | unstable)
-      echo 'Acquire::Check-Valid-Until "false";' \
-        >"$root/etc/apt/apt.conf.d/99xmltag-valid-until"
-      ;;
-    esac
-    touch "$root/.xmltag-ready"
+  local tarball=$chroot_cache/$name.$chroot_format mirror list opts=()
+  # Made beside it, then put in its place: mmdebstrap takes the tarball's
+  # compression from the name's end.
+  local made=$chroot_cache/$name.new.$chroot_format
+  list=$(printf '%s\n' "$release" "$@" | sort -u)
+  chroot_tarball=$tarball
+  if [ -e "$tarball" ] &&
+    [ "$(cat "$chroot_cache/$name.packages" 2>/dev/null)" = "$list" ]; then
+    return 0
   fi
-  for pkg in "$@"; do
-    in_chroot "$root" dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null |
-      grep -q 'install ok installed' || missing+=("$pkg")
+  mirror=$(debian_mirror)
+  [ -n "$mirror" ] || {
+    echo "no Debian mirror in the apt sources" >&2
+    exit 1
+  }
+  echo "==> changing this machine: a minimal Debian $release made with" \
+    "mmdebstrap from $mirror${*:+, with $*}, kept in $tarball"
+  need_packages mmdebstrap
+  mkdir -p "$chroot_cache"
+  # Debian's archive signs unstable's index for a week at a time; a mirror
+  # that lags serves it past that date, and apt refuses it unless told not
+  # to look (mmdebstrap keeps the option in the chroot's apt.conf.d). Only
+  # there: a stable release's index has no end.
+  case $release in
+  sid | unstable) opts+=(--aptopt='Acquire::Check-Valid-Until "false"') ;;
+  esac
+  # The package lists stay, so that apt inside can install the packages
+  # being tested with their dependencies.
+  if ! mmdebstrap --variant=minbase \
+    --skip=cleanup/apt/lists "${opts[@]}" \
+    ${*:+--include="$(IFS=,; echo "$*")"} \
+    "$release" "$made" "$mirror" >"$chroot_cache/$name.log" 2>&1; then
+    tail -n 20 "$chroot_cache/$name.log" >&2
+    rm -f "$made"
+    exit 1
+  fi
+  mv "$made" "$tarball"
+  echo "$list" >"$chroot_cache/$name.packages"
+}
+
+# chroot_prepare NAME RELEASE PACKAGE...: a fresh copy, under /var/tmp, of
+# the chroot chroot_tarball keeps, removed on exit; sets chroot_root to its
+# path. (Not in a subshell: the mounts and the copy must be undone here.)
+chroot_prepare() {
+  chroot_tarball "$@"
+  chroot_root=$(mktemp -d "/var/tmp/xmltag-$1.XXXXXX")
+  chroot_copies+=("$chroot_root")
+  tar -C "$chroot_root" -xf "$chroot_tarball"
+}
+
+# The unshare modes of sbuild and autopkgtest map root inside to the
+# subordinate IDs that /etc/subuid and /etc/subgid give root outside, and
+# refuse to start without them.
+need_subordinate_ids() {
+  local ids
+  for ids in /etc/subuid /etc/subgid; do
+    if ! grep -q '^root:' "$ids" 2>/dev/null; then
+      echo "==> changing this machine: subordinate IDs for root in $ids"
+      echo 'root:1000000:65536' >>"$ids"
+    fi
   done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "==> $name: installing ${missing[*]}"
-    chroot_mount "$root"
-    in_chroot "$root" apt-get update -q >/dev/null
-    in_chroot "$root" apt-get install -y -q --no-install-recommends \
-      "${missing[@]}"
-    in_chroot "$root" apt-get clean
-    chroot_unmount_all
-  fi
 }

@@ -49,10 +49,11 @@ BUILD_PACKAGES=(cmake make ninja-build g++ gcc pkg-config libglib2.0-dev)
 # runtimes come with gcc, and valgrind): GoogleTest as a CMake package and
 # as sources, expat for the round trips, the tools the object checks run,
 # the tools that read the examples' formats back, Vala, Meson, Python and
-# xmllint for the README's recipes, and clang-format for the sources' layout.
+# xmllint for the README's recipes, clang-format for the sources' layout,
+# and dpkg-parsechangelog for the packaging's version.
 TEST_PACKAGES=(clang-format googletest libgtest-dev binutils abigail-tools libexpat1-dev
   valgrind libglib2.0-bin libglib2.0-dev-bin appstream libappstream-dev valac
-  meson python3 libxml2-utils)
+  meson python3 libxml2-utils dpkg-dev)
 # The benchmark's other writers, what measures them, and what renders its
 # chart.
 BENCH_PACKAGES=(libbenchmark-dev libxml2-dev libtinyxml2-dev valgrind
@@ -73,8 +74,9 @@ need_cross_packages() {
     "libstdc++6:$arch" "$@"
 }
 # Building the Debian packages, and checking them; the build dependencies
-# themselves come from debian/control (scripts/package).
-PACKAGE_PACKAGES=(debhelper dpkg-dev fakeroot lintian build-essential)
+# themselves come from debian/control, installed by sbuild in the chroot
+# it builds in (scripts/package).
+PACKAGE_PACKAGES=(debhelper dpkg-dev lintian sbuild mmdebstrap uidmap)
 # The benchmark cross-built for 64-bit Arm.
 CROSS_BENCH_PACKAGES=(libbenchmark-dev:arm64 libxml2-dev:arm64
   libtinyxml2-dev:arm64)

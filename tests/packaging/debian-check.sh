@@ -23,8 +23,9 @@ version)
   version=$2 debian=$3
   major=${version%%.*}
   package=libxmltag$major soname=libxmltag.so.$major
-  # "xmltag (EPOCH:UPSTREAM-REVISION) ...": the upstream part.
-  changelog=$(sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' "$debian/changelog")
+  # The newest entry's [EPOCH:]UPSTREAM[-REVISION], as dpkg reads it; the
+  # upstream part.
+  changelog=$(dpkg-parsechangelog -l "$debian/changelog" -S Version)
   upstream=${changelog#*:}
   upstream=${upstream%-*}
   [[ $upstream == "$version" ]] ||
