@@ -421,6 +421,13 @@ bench_write_libxml2(const Document *doc) {
   xmlTextWriterSetIndent(w, 1);
   xmlTextWriterSetIndentString(w, BAD_CAST "  ");
   auto x = [](const std::string &s) { return BAD_CAST s.c_str(); };
+  const auto attributed = [&](const char *name, const char *key,
+                              const char *value, const std::string &text) {
+    xmlTextWriterStartElement(w, BAD_CAST name);
+    xmlTextWriterWriteAttribute(w, BAD_CAST key, BAD_CAST value);
+    xmlTextWriterWriteString(w, x(text));
+    xmlTextWriterEndElement(w);
+  };
   xmlTextWriterStartElement(w, BAD_CAST RootOf(doc));
   for (const Setting &s : doc->settings) {
     xmlTextWriterStartElement(w, BAD_CAST "key");
@@ -455,22 +462,13 @@ bench_write_libxml2(const Document *doc) {
     xmlTextWriterWriteElement(w, BAD_CAST "project_license",
                               BAD_CAST "GPL-3.0-or-later");
     xmlTextWriterWriteElement(w, BAD_CAST "name", x(c.name));
-    xmlTextWriterStartElement(w, BAD_CAST "name");
-    xmlTextWriterWriteAttribute(w, BAD_CAST "xml:lang", BAD_CAST "de");
-    xmlTextWriterWriteString(w, x(c.name_de));
-    xmlTextWriterEndElement(w);
+    attributed("name", "xml:lang", "de", c.name_de);
     xmlTextWriterWriteElement(w, BAD_CAST "summary", x(c.summary));
-    xmlTextWriterStartElement(w, BAD_CAST "summary");
-    xmlTextWriterWriteAttribute(w, BAD_CAST "xml:lang", BAD_CAST "de");
-    xmlTextWriterWriteString(w, x(c.summary_de));
-    xmlTextWriterEndElement(w);
+    attributed("summary", "xml:lang", "de", c.summary_de);
     xmlTextWriterStartElement(w, BAD_CAST "description");
     xmlTextWriterWriteElement(w, BAD_CAST "p", x(c.paragraph));
     xmlTextWriterEndElement(w);
-    xmlTextWriterStartElement(w, BAD_CAST "launchable");
-    xmlTextWriterWriteAttribute(w, BAD_CAST "type", BAD_CAST "desktop-id");
-    xmlTextWriterWriteString(w, x(c.launchable));
-    xmlTextWriterEndElement(w);
+    attributed("launchable", "type", "desktop-id", c.launchable);
     xmlTextWriterWriteElement(w, BAD_CAST "developer_name", x(c.developer));
     xmlTextWriterStartElement(w, BAD_CAST "content_rating");
     xmlTextWriterWriteAttribute(w, BAD_CAST "type", BAD_CAST "oars-1.1");

@@ -3,10 +3,11 @@
 # Debian's cross compilers), XMLTAG_QEMU (the qemu-user program for the
 # target) and CMAKE_SYSTEM_PROCESSOR, XMLTAG_MULTIARCH where Debian's
 # multiarch directories have another name than the triplet (i386-linux-gnu
-# for i686-linux-gnu), and XMLTAG_SYSROOT where the target's libraries are
-# unpacked there instead of installed through multiarch. Programs built for
-# the target (the tests among them) run under qemu-user, or, with no
-# XMLTAG_QEMU, on this machine itself (i386 programs on x86-64).
+# for i686-linux-gnu), and XMLTAG_SYSROOT_ARCH, the Debian architecture,
+# where the target's libraries are unpacked into the sysroot
+# $XMLTAG_SYSROOT names instead of installed through multiarch. Programs
+# built for the target (the tests among them) run under qemu-user, or, with
+# no XMLTAG_QEMU, on this machine itself (i386 programs on x86-64).
 
 set(CMAKE_SYSTEM_NAME Linux)
 
@@ -16,6 +17,14 @@ if(NOT XMLTAG_MULTIARCH)
   set(XMLTAG_MULTIARCH ${XMLTAG_TARGET_TRIPLET})
 endif()
 set(CMAKE_LIBRARY_ARCHITECTURE ${XMLTAG_MULTIARCH})
+
+if(XMLTAG_SYSROOT_ARCH)
+  set(XMLTAG_SYSROOT "$ENV{XMLTAG_SYSROOT}")
+  if(NOT XMLTAG_SYSROOT)
+    message(FATAL_ERROR "set XMLTAG_SYSROOT to a sysroot that "
+                        "`scripts/make-sysroot ${XMLTAG_SYSROOT_ARCH} DIR` made")
+  endif()
+endif()
 
 if(XMLTAG_SYSROOT)
   # The libraries, their .pc files and CMake packages from the sysroot; the

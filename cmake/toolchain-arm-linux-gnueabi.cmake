@@ -5,9 +5,5 @@
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(XMLTAG_TARGET_TRIPLET arm-linux-gnueabi)
 set(XMLTAG_QEMU qemu-arm)
-set(XMLTAG_SYSROOT "$ENV{XMLTAG_SYSROOT}")
-if(NOT XMLTAG_SYSROOT)
-  message(FATAL_ERROR "set XMLTAG_SYSROOT to a sysroot that "
-                      "`scripts/make-sysroot armel DIR` made")
-endif()
+set(XMLTAG_SYSROOT_ARCH armel)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

@@ -7,9 +7,5 @@
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(XMLTAG_TARGET_TRIPLET s390x-linux-gnu)
 set(XMLTAG_QEMU qemu-s390x)
-set(XMLTAG_SYSROOT "$ENV{XMLTAG_SYSROOT}")
-if(NOT XMLTAG_SYSROOT)
-  message(FATAL_ERROR "set XMLTAG_SYSROOT to a sysroot that "
-                      "`scripts/make-sysroot s390x DIR` made")
-endif()
+set(XMLTAG_SYSROOT_ARCH s390x)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

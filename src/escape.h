@@ -229,7 +229,7 @@ XMLTAG_INLINE void store_block(gchar *out, Vector v, const gchar *) {
   _mm_storeu_si128(reinterpret_cast<__m128i *>(out), v);
 }
 
-/* How many bytes store_lanes() stores for a run of n lanes. */
+/* How many bytes Lanes::store() stores for a run of n lanes. */
 constexpr gsize stored_by_lanes(gsize) {
   return kLanes;
 }
