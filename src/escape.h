@@ -621,13 +621,6 @@ struct SpareWriter : Writing<SpareWriter> {
     (void)what;
 #endif
   }
-  /* The lanes from..to of the block (to - from bytes) at out. */
-  XMLTAG_INLINE void lanes(const Lanes &held, const gchar *, gsize from,
-                           gsize to) {
-    check(out, stored_by_lanes(to - from), "a run of lanes");
-    held.store(out, from, to);
-    out += to - from;
-  }
   /* The escape of a block (escape_lanes()) places each run and each
    * replacement by its lane: at lane0 + the lane. The lanes from..to at
    * lane0 + from. */
@@ -664,10 +657,6 @@ struct ExactWriter : Writing<ExactWriter> {
   XMLTAG_INLINE bool room(gsize) const {
     return true;
   }
-  XMLTAG_INLINE void lanes(const Lanes &, const gchar *block, gsize from,
-                           gsize to) {
-    out = put(out, block + from, to - from);
-  }
   XMLTAG_INLINE void run_at(gchar *lane0, const Lanes &, const gchar *block,
                             gsize from, gsize to) const {
     put(lane0 + from, block + from, to - from);
@@ -699,9 +688,6 @@ struct Counter {
   XMLTAG_INLINE bool room(gsize) const {
     return true;
   }
-  XMLTAG_INLINE void lanes(const Lanes &, const gchar *, gsize from, gsize to) {
-    n += to - from;
-  }
   XMLTAG_INLINE gsize blocks(gsize) const {
     return G_MAXSIZE;
   }
@@ -725,6 +711,15 @@ struct Counter {
                             gsize) const {}
   XMLTAG_INLINE void replace_at(guint64, const Replacement &) const {}
 };
+
+/* The lanes from..to of the block (to - from bytes) at out, which goes on
+ * past them. */
+template <typename Out>
+XMLTAG_INLINE void put_lanes(Out &out, const Lanes &held, const gchar *block,
+                             gsize from, gsize to) {
+  out.run_at(out.here() - from, held, block, from, to);
+  out.go(out.here() + (to - from));
+}
 
 /* The block at `block` from lane `from` on, of which the lanes in `bits`
  * need a look, the first of them not the terminator: the runs between
@@ -800,7 +795,7 @@ XMLTAG_INLINE bool walk(Out &out, const gchar *text) {
     const Vector v = load(block);
     const Bits bits = classify(v, block + from) & lanes_from(from);
     if (G_LIKELY(bits == 0)) {
-      out.lanes(Lanes(v, block), block, from, kLanes);
+      put_lanes(out, Lanes(v, block), block, from, kLanes);
       from = 0;
       block += kLanes;
       /* Four blocks a round, one test of the room for them: before each,
@@ -822,7 +817,7 @@ XMLTAG_INLINE bool walk(Out &out, const gchar *text) {
           if (next_bits != 0) {
             const gsize end = first_lane(next_bits);
             if (!kEscape || at[end] == '\0') {
-              out.lanes(Lanes(next, at), at, 0, end);
+              put_lanes(out, Lanes(next, at), at, 0, end);
               return true;
             }
             break;
@@ -836,7 +831,7 @@ XMLTAG_INLINE bool walk(Out &out, const gchar *text) {
     } else {
       const gsize at = first_lane(bits);
       if (G_LIKELY(!kEscape || block[at] == '\0')) {
-        out.lanes(Lanes(v, block), block, from, at);
+        put_lanes(out, Lanes(v, block), block, from, at);
         return true;
       }
       from = escape_lanes(out, v, block, from, bits);
