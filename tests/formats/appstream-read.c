@@ -12,6 +12,51 @@ static const gchar *text(const gchar *value) {
   return value != NULL ? value : "(none)";
 }
 
+/* AppStream 1.0 keeps the developer in an object of its own and calls the
+ * locale a component is read in its context's. */
+static const gchar *developer_name(AsComponent *component) {
+#if AS_CHECK_VERSION(1, 0, 0)
+  AsDeveloper *developer = as_component_get_developer(component);
+  return developer != NULL ? as_developer_get_name(developer) : NULL;
+#else
+  return as_component_get_developer_name(component);
+#endif
+}
+
+/* The description's markup without the white space between its tags,
+ * which libappstream lays out differently from one release to the next
+ * (1.2 joins the lines that earlier releases keep). */
+static gchar *without_layout(const gchar *markup) {
+  GString *out;
+
+  if (markup == NULL)
+    return NULL;
+  out = g_string_new(NULL);
+  for (const gchar *p = markup; *p != '\0';) {
+    const gchar *end = p;
+    while (g_ascii_isspace(*end))
+      end++;
+    if (end == p) {
+      g_string_append_c(out, *p++);
+      continue;
+    }
+    /* A run of white space between two tags, or before the first or after
+     * the last, is layout. */
+    if (!((p == markup || p[-1] == '>') && (*end == '<' || *end == '\0')))
+      g_string_append_len(out, p, end - p);
+    p = end;
+  }
+  return g_string_free(out, FALSE);
+}
+
+static void set_locale(AsComponent *component, const gchar *locale) {
+#if AS_CHECK_VERSION(1, 0, 0)
+  as_component_set_context_locale(component, locale);
+#else
+  as_component_set_active_locale(component, locale);
+#endif
+}
+
 int main(int argc, char **argv) {
   g_autoptr(GError) error = NULL;
   g_autoptr(AsMetadata) metadata = as_metadata_new();
@@ -38,15 +83,17 @@ int main(int argc, char **argv) {
   printf("id: %s\n", text(as_component_get_id(component)));
   printf("kind: %s\n",
          as_component_kind_to_string(as_component_get_kind(component)));
-  printf("developer: %s\n", text(as_component_get_developer_name(component)));
+  printf("developer: %s\n", text(developer_name(component)));
   printf("homepage: %s\n",
          text(as_component_get_url(component, AS_URL_KIND_HOMEPAGE)));
   for (int i = 2; i < argc; i++) {
-    as_component_set_active_locale(component, argv[i]);
+    set_locale(component, argv[i]);
     printf("[%s]\n", argv[i]);
     printf("name: %s\n", text(as_component_get_name(component)));
     printf("summary: %s\n", text(as_component_get_summary(component)));
-    printf("description: %s\n", text(as_component_get_description(component)));
+    g_autofree gchar *description =
+        without_layout(as_component_get_description(component));
+    printf("description: %s\n", text(description));
   }
   return 0;
 }

@@ -77,8 +77,23 @@ dbus)
 appstream)
   file=$work/org.example.xmltag.metainfo.xml
   "$example" >"$file"
-  # Pedantic hints shown too; --strict fails on anything worse.
-  "$APPSTREAMCLI" validate --no-net --strict --pedantic "$file"
+  # Pedantic hints shown too; --strict fails on anything worse. Before
+  # 0.15 (Debian 11's 0.14) validate failed on warnings unasked and knew no
+  # --strict.
+  strict=
+  if "$APPSTREAMCLI" validate --help | grep -q -- --strict; then
+    strict=--strict
+  fi
+  # The example writes <developer_name>, which every release reads; 1.0
+  # reads <developer> too, which releases before it do not know, and notes
+  # the older tag as deprecated: those two notes only are shown as pedantic.
+  case $("$APPSTREAMCLI" --version) in
+  *" 0."*) ;;
+  *)
+    strict="$strict --override=developer-name-tag-deprecated=pedantic,developer-info-missing=pedantic"
+    ;;
+  esac
+  "$APPSTREAMCLI" validate --no-net $strict --pedantic "$file"
   "$reader" "$file" C de el ja >"$work/read"
   compare "$expected" "$work/read" "what libappstream read"
   ;;
