@@ -83,6 +83,11 @@ chroot_tarball() {
   case $release in
   sid | unstable) opts+=(--aptopt='Acquire::Check-Valid-Until "false"') ;;
   esac
+  # A package named PACKAGE:ARCH makes ARCH a foreign architecture inside.
+  local arches
+  arches=$(printf '%s\n' "$@" | sed -n 's/^[^:]*:\([a-z0-9]*\)$/\1/p' | sort -u |
+    paste -sd, -)
+  [ -z "$arches" ] || opts+=(--architectures="$(dpkg --print-architecture),$arches")
   # The package lists stay, so that apt inside can install the packages
   # being tested with their dependencies.
   if ! mmdebstrap --variant=minbase \

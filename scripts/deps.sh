@@ -66,12 +66,18 @@ FUZZ_PACKAGES=(clang libclang-rt-dev)
 # to dpkg and PACKAGEs besides. The foreign libraries must match the host's
 # versions of the same packages, so this comes once the host's are in place.
 need_cross_packages() {
+  need_architecture "$1"
+  cross_packages "$@"
+  need_packages "${cross_packages[@]}"
+}
+# cross_packages ARCH TRIPLET [PACKAGE...]: sets cross_packages to the
+# list need_cross_packages installs.
+cross_packages() {
   local arch=$1 triplet=$2
   shift 2
-  need_architecture "$arch"
-  need_packages "gcc-$triplet" "g++-$triplet" qemu-user \
-    "libglib2.0-dev:$arch" "libgtest-dev:$arch" "libexpat1-dev:$arch" \
-    "libstdc++6:$arch" "$@"
+  cross_packages=("gcc-$triplet" "g++-$triplet" qemu-user
+    "libglib2.0-dev:$arch" "libgtest-dev:$arch" "libexpat1-dev:$arch"
+    "libstdc++6:$arch" "$@")
 }
 # Building the Debian packages, and checking them; the build dependencies
 # themselves come from debian/control, installed by sbuild in the chroot

@@ -89,16 +89,22 @@ if [ -z "${XMLTAG_EMULATOR:-}" ]; then
 fi
 
 echo "==> find_package consumer"
-# With the generator CMAKE_GENERATOR names (the build tree's), or CMake's
-# default.
-cmake -S "$work" -B "$work/build" -DCMAKE_PREFIX_PATH="$prefix" \
+# Configured, built and run by ctest, with the generator CMAKE_GENERATOR
+# names (the build tree's), or CMake's default.
+# shellcheck disable=SC2086 # the emulator is a command with arguments
+LD_LIBRARY_PATH=$libdir ctest --build-and-test "$work" "$work/build" \
+  --build-generator "${CMAKE_GENERATOR:-Unix Makefiles}" \
+  --build-options -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-  ${XMLTAG_TOOLCHAIN:+-DCMAKE_TOOLCHAIN_FILE="$XMLTAG_TOOLCHAIN"} >/dev/null
-cmake --build "$work/build" >/dev/null
+  ${XMLTAG_TOOLCHAIN:+-DCMAKE_TOOLCHAIN_FILE="$XMLTAG_TOOLCHAIN"} \
+  --test-command ${XMLTAG_EMULATOR:-} "$work/build/consumer" \
+  >"$work/consumer.log" 2>&1 || {
+  cat "$work/consumer.log"
+  fail "find_package consumer"
+}
 for generated in compile_commands.json build.ninja Makefile; do
   [ ! -e "$work/build/$generated" ] || leaks "$work/build/$generated"
 done
-run "$work/build/consumer" >/dev/null || fail "find_package consumer"
 echo "ok"
 
 echo "installed tree works for both kinds of consumer"
