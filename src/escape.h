@@ -494,9 +494,33 @@ XMLTAG_INLINE const Replacements &replacements() {
   return kReplacements;
 }
 
+/* A replacement as the walk holds it: its eight bytes as one word, read
+ * with one load, its lengths taken from the word by shifts (a struct of
+ * bytes, GCC keeps in memory and reads byte by byte). */
+using Word = guint64;
+XMLTAG_INLINE Word word_of(const Replacement &r) {
+  Word w;
+  std::memcpy(&w, &r, sizeof w);
+  return w;
+}
+/* The byte of w at offset i of the replacement, in either byte order. */
+XMLTAG_INLINE guint byte_at(Word w, gsize i) {
+#if G_BYTE_ORDER == G_LITTLE_ENDIAN
+  return static_cast<guint>(w >> (8 * i)) & 0xff;
+#else
+  return static_cast<guint>(w >> (8 * (sizeof w - 1 - i))) & 0xff;
+#endif
+}
+XMLTAG_INLINE guint grows_of(Word w) {
+  return byte_at(w, offsetof(Replacement, grows));
+}
+XMLTAG_INLINE guint len_of(Word w) {
+  return byte_at(w, offsetof(Replacement, len));
+}
+
 /* The most any escape stores: a whole replacement. */
 constexpr gsize kEscapeStore = sizeof(Replacement);
-static_assert(sizeof(Replacement) == 8,
+static_assert(sizeof(Replacement) == sizeof(Word),
               "a replacement is one eight-byte move, its text and lengths");
 static_assert(kWidest < kDecided, "no replacement grows by kDecided");
 
@@ -631,7 +655,7 @@ struct SpareWriter : Writing<SpareWriter> {
   }
   /* All eight bytes of r in one move: the bytes past its length are
    * overwritten later or not committed. */
-  XMLTAG_INLINE void replace_at(gchar *at, const Replacement &r) const {
+  XMLTAG_INLINE void replace_at(gchar *at, Word r) const {
     check(at, sizeof r, "a replacement");
     std::memcpy(at, &r, sizeof r);
   }
@@ -663,7 +687,9 @@ struct ExactWriter : Writing<ExactWriter> {
   }
   /* Exactly r's length: one byte, or two overlapping four-byte moves for
    * the four to six bytes of an entity or a reference. */
-  XMLTAG_INLINE void replace_at(gchar *at, const Replacement &r) const {
+  XMLTAG_INLINE void replace_at(gchar *at, Word w) const {
+    Replacement r;
+    std::memcpy(&r, &w, sizeof r);
     if (r.len >= 4) {
       std::memcpy(at, r.text, 4);
       std::memcpy(at + r.len - 4, r.text + r.len - 4, 4);
@@ -709,7 +735,7 @@ struct Counter {
   }
   XMLTAG_INLINE void run_at(guint64, const Lanes &, const gchar *, gsize,
                             gsize) const {}
-  XMLTAG_INLINE void replace_at(guint64, const Replacement &) const {}
+  XMLTAG_INLINE void replace_at(guint64, Word) const {}
 };
 
 /* The lanes from..to of the block (to - from bytes) at out, which goes on
@@ -745,21 +771,21 @@ XMLTAG_INLINE gsize escape_lanes(Out &out, Vector v, const gchar *block,
   do {
     const gsize at = first_lane(bits);
     out.run_at(lane0, held, block, from, at);
-    /* By value: one load of all eight bytes, its fields taken from it. */
-    Replacement r = replacements().of[static_cast<guchar>(block[at])];
-    if (G_LIKELY(!(r.grows & kDecided))) {
-      from = at + 1;
-    } else if (block[at] == '\0') {
-      out.go(lane0 + at);
-      return kEnded;
-    } else {
+    Word r = word_of(replacements().of[static_cast<guchar>(block[at])]);
+    from = at + 1;
+    if (G_UNLIKELY(grows_of(r) & kDecided)) {
+      /* The terminator's text is itself, as C2's is C2. */
+      if (byte_at(r, 0) == 0) {
+        out.go(lane0 + at);
+        return kEnded;
+      }
       /* C2: the byte after it is inside the text or its terminator, and
        * never needs a look of its own. */
-      r = replacements().after_c2[static_cast<guchar>(block[at + 1])];
-      from = at + r.len - r.grows;
+      r = word_of(replacements().after_c2[static_cast<guchar>(block[at + 1])]);
+      from = at + len_of(r) - grows_of(r);
     }
     out.replace_at(lane0 + at, r);
-    lane0 += r.grows;
+    lane0 += grows_of(r);
     bits &= bits - 1;
   } while (G_UNLIKELY(bits != 0));
   if (from < kLanes)
