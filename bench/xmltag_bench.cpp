@@ -27,6 +27,7 @@
 // (the default), international, settings, book, components.
 
 #include "alloc_count.h"
+#include "recipes.h"
 #include "xmltag.h"
 
 #include <benchmark/benchmark.h>
@@ -337,18 +338,12 @@ void Build(Document &doc) {
 // start tag left open with its id, two attributes, the finishing ">", two
 // text elements, an empty element with one attribute, an end tag.
 
-// A text element with one attribute, as the README's recipe writes it: the
-// start tag left open, the attribute, ">", the text escaped by GLib, the
-// end tag.
+// A text element with one attribute, through the README's recipe
+// (examples/recipes.h): the start tag left open, the attribute, ">", the
+// text escaped by the library as a value, the end tag.
 void TextWithAttribute(GString *out, const char *name, const char *key,
                        const char *value, const char *text, gint *depth) {
-  xml_tag_start_element(out, name, depth, FALSE, FALSE, FALSE, NULL);
-  xml_tag_append_key_value_attribute(out, key, value);
-  xml_tag_append_end_element_tag(out, depth, FALSE, FALSE);
-  gchar *escaped = g_markup_escape_text(text, -1);
-  g_string_append(out, escaped);
-  g_free(escaped);
-  xml_tag_end_element(out, name, depth, FALSE);
+  text_element_with_attributes(out, name, text, depth, key, value, NULL);
 }
 
 extern "C" __attribute__((noinline)) size_t
@@ -854,11 +849,6 @@ void PrintSteady(int rounds) {
 void PrintAllocations() {
   for (const Document &doc : g_documents)
     for (const Writer &w : kWriters) {
-      // The components' translations go through the README's recipe, whose
-      // g_markup_escape_text() copies each text: allocations of GLib's, not
-      // of the string's growth.
-      if (doc.shape == Shape::Components)
-        continue;
       if (std::strcmp(w.name, "xmltag") != 0 &&
           std::strcmp(w.name, "bound") != 0)
         continue;

@@ -21,6 +21,21 @@
 #include <xmltag.h>
 
 /* From README.md's recipe "A text element with attributes": */
+/* TEXT escaped as the library escapes it, where the caller is: inside an
+ * element, or between the elements of mixed content. The library escapes
+ * a value as it escapes text, so TEXT goes in as a value and the ` _="`
+ * before it and the `"` after it come off again: no allocation, and no
+ * copy but the move of TEXT's escape by four bytes. */
+static inline void append_escaped(GString *xml, const gchar *text) {
+  gsize start;
+
+  g_return_if_fail(xml != NULL && text != NULL);
+  start = xml->len;
+  xml_tag_append_key_value_attribute(xml, "_", text);
+  g_string_erase(xml, start, strlen(" _=\""));
+  g_string_truncate(xml, xml->len - 1);
+}
+
 /* <NAME KEY="VALUE"...>TEXT</NAME>, TEXT escaped, the pairs ended by a NULL
  * key; a NULL value leaves its key out, as in the library. With a counter,
  * on a line of its own, indented, and the counter ends where it began. With
@@ -38,7 +53,6 @@ static inline gboolean text_element_with_attributes(GString *xml,
   const gboolean newline = TRUE;
   const gboolean indent = TRUE;
   const gchar *key;
-  gchar *escaped;
   va_list pairs;
 
   /* The start tag left open for the pairs; refused (a negative counter),
@@ -55,9 +69,7 @@ static inline gboolean text_element_with_attributes(GString *xml,
   }
   va_end(pairs);
   xml_tag_append_end_element_tag(xml, depth, !self_closing, !newline);
-  escaped = g_markup_escape_text(text, -1);
-  g_string_append(xml, escaped);
-  g_free(escaped);
+  append_escaped(xml, text);
   if (depth == NULL) {
     g_string_append_printf(xml, "</%s>", name);
     return TRUE;
@@ -67,15 +79,6 @@ static inline gboolean text_element_with_attributes(GString *xml,
 /* End of the recipe. */
 
 /* From README.md's recipe "Mixed content": */
-/* TEXT escaped as the library escapes it, where the caller is: between the
- * elements of mixed content. */
-static inline void append_escaped(GString *xml, const gchar *text) {
-  gchar *escaped = g_markup_escape_text(text, -1);
-
-  g_string_append(xml, escaped);
-  g_free(escaped);
-}
-
 /* </NAME> where the caller is, neither indented nor followed by a line
  * feed: the end of an inner element of mixed content, started with a NULL
  * counter. */
