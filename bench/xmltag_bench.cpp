@@ -338,12 +338,14 @@ void Build(Document &doc) {
 // start tag left open with its id, two attributes, the finishing ">", two
 // text elements, an empty element with one attribute, an end tag.
 
-// A text element with one attribute, through the README's recipe
-// (examples/recipes.h): the start tag left open, the attribute, ">", the
-// text escaped by the library as a value, the end tag.
+// A text element with one attribute known at the call, as the README's
+// recipe writes it: the start tag with its attribute, the text through
+// append_escaped (examples/recipes.h), the end tag.
 void TextWithAttribute(GString *out, const char *name, const char *key,
                        const char *value, const char *text, gint *depth) {
-  text_element_with_attributes(out, name, text, depth, key, value, NULL);
+  xml_tag_start_element(out, name, depth, TRUE, FALSE, FALSE, key, value, NULL);
+  append_escaped(out, text);
+  xml_tag_end_element(out, name, depth, FALSE);
 }
 
 extern "C" __attribute__((noinline)) size_t

@@ -101,7 +101,10 @@ def check_header(header, recipes):
     )
     if not copies:
         sys.exit(f"{header}: no recipe of README.md in it")
-    helpers = {title: "".join(code for _, code in h) for title, h, *_ in recipes}
+    # A recipe of several examples has its helpers before the first.
+    helpers = {}
+    for title, h, *_ in recipes:
+        helpers[title] = helpers.get(title, "") + "".join(code for _, code in h)
     for title, copy in copies:
         if title not in helpers:
             sys.exit(f"{header}: README.md has no recipe \"{title}\"")
