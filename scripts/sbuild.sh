@@ -15,7 +15,6 @@ export SBUILD_CONFIG=$PWD/scripts/sbuild.conf
 source_package() {
   local work=$1 version
   need_packages "${PACKAGE_PACKAGES[@]}"
-  need_subordinate_ids
   version=$(dpkg-parsechangelog -l debian/changelog -S Version)
   copy_tree "$work/xmltag-$version"
   # Its clean needs only debhelper, not the build dependencies.
@@ -37,6 +36,7 @@ sbuild_build() {
   # wants, whatever release the chroot is.
   distribution=$(dpkg-parsechangelog -l debian/changelog -S Distribution)
   chroot_tarball "sbuild-$release" "$release" build-essential
+  need_subordinate_ids
   work=$(dirname "$source_dsc")
   log=$work/$(basename "$source_dsc" .dsc)_$arch.build
   (cd "$work" && sbuild --chroot-mode=unshare --chroot="$chroot_tarball" \
